@@ -1,0 +1,89 @@
+#include "dictionary/cp932.h"
+
+namespace dictionary {
+
+namespace {
+
+#include "dictionary/cp932table.inc"
+
+// Single bytes: ASCII as itself, the half-width katakana 0xA1..0xDF at U+FF61..U+FF9F, and
+// the bytes Windows maps on its own. Lead bytes and nothing else are 0 here.
+constexpr auto kSingle = [] {
+    struct Table
+    {
+        char16_t v[256];
+    } t{};
+    for (int b = 0; b < 0x80; ++b)
+        t.v[b] = char16_t(b);
+    t.v[0x80] = 0x0080;
+    t.v[0xA0] = 0xF8F0;
+    for (int b = 0xA1; b <= 0xDF; ++b)
+        t.v[b] = char16_t(0xFF61 + (b - 0xA1));
+    t.v[0xFD] = 0xF8F1;
+    t.v[0xFE] = 0xF8F2;
+    t.v[0xFF] = 0xF8F3;
+    return t;
+}();
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+inline int leadRow(unsigned char lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+}
+
+} // namespace
+
+char16_t cp932Pair(unsigned char lead, unsigned char trail)
+{
+    if (!isCp932Lead(lead) || trail < 0x40 || trail > 0xFC)
+        return 0;
+    return kCp932Pairs[leadRow(lead)][trail - 0x40];
+}
+
+qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    char16_t *o = out;
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+        }
+        if (!isCp932Lead(b)) {
+            *o++ = kSingle.v[b];
+            ++p;
+            continue;
+        }
+        if (p + 1 < end) {
+            if (const char16_t c = cp932Pair(b, p[1])) {
+                *o++ = c;
+                p += 2;
+                continue;
+            }
+        }
+        *o++ = kReplacement;
+        ++p;
+    }
+    return o - out;
+}
+
+void appendCp932(std::string_view bytes, QString &out)
+{
+    const qsizetype old = out.size();
+    out.resize(old + qsizetype(bytes.size()));
+    const qsizetype n = decodeCp932Into(bytes, reinterpret_cast<char16_t *>(out.data()) + old);
+    out.truncate(old + n);
+}
+
+QString decodeCp932(std::string_view bytes)
+{
+    QString out;
+    appendCp932(bytes, out);
+    return out;
+}
+
+} // namespace dictionary

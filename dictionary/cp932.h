@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace dictionary {
+
+// Decodes code page 932 bytes as Windows does: Microsoft's table for every valid pair
+// (NEC and IBM rows included, the user-defined area to U+E000..U+E757), the single bytes
+// Windows maps by itself (0x80, 0xA0, 0xFD..0xFF), and U+FFFD for anything else. A lead
+// byte that makes no character with the next byte is one U+FFFD on its own and the next
+// byte is decoded afresh, so an ASCII byte is never swallowed.
+QString decodeCp932(std::string_view bytes);
+
+// Appends the decoded characters of bytes to out. Never writes more characters than
+// there are bytes.
+void appendCp932(std::string_view bytes, QString &out);
+
+// Writes the decoded characters to out, which must have room for bytes.size() units,
+// and returns how many it wrote.
+qsizetype decodeCp932Into(std::string_view bytes, char16_t *out);
+
+// The character of a valid two-byte code, or 0 when lead and trail make no character.
+char16_t cp932Pair(unsigned char lead, unsigned char trail);
+
+// True for the bytes that start a two-byte character (0x81..0x9F, 0xE0..0xFC).
+constexpr bool isCp932Lead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+} // namespace dictionary

@@ -1,0 +1,133 @@
+#include "dictionary/linereader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dictionary {
+
+namespace {
+constexpr size_t kChunk = size_t(1) << 20;
+}
+
+LineReader::~LineReader()
+{
+    close();
+}
+
+bool LineReader::open(const QString &path)
+{
+    close();
+    failed_ = false;
+    eof_ = false;
+    begin_ = end_ = 0;
+    const QByteArray name = path.toLocal8Bit();
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the file is
+    // refused below in that case anyway.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    fd_ = fd;
+    if (buffer_.size() < kChunk)
+        buffer_.resize(kChunk);
+    return true;
+}
+
+void LineReader::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    begin_ = end_ = 0;
+    eof_ = true;
+}
+
+// Moves the unread bytes to the front of the buffer and reads more behind them; grows the
+// buffer only when one line is longer than it. Returns false when nothing more came.
+bool LineReader::fill()
+{
+    if (eof_ || fd_ < 0)
+        return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() - end_ < kChunk / 2)
+        buffer_.resize(buffer_.size() * 2);
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n > 0) {
+            end_ += size_t(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed_ = true;
+        eof_ = true;
+        return false;
+    }
+}
+
+bool LineReader::hasFurtherLine()
+{
+    if (begin_ < end_)
+        return true;
+    return fill() && begin_ < end_;
+}
+
+bool LineReader::next(std::string_view &line)
+{
+    size_t searchFrom = begin_;
+    for (;;) {
+        const char *base = buffer_.data();
+        const void *cr = searchFrom < end_
+                             ? std::memchr(base + searchFrom, '\r', end_ - searchFrom)
+                             : nullptr;
+        if (cr) {
+            const size_t at = size_t(static_cast<const char *>(cr) - base);
+            if (at + 1 < end_ || eof_) {
+                line = std::string_view(base + begin_, at - begin_);
+                begin_ = at + 1;
+                if (begin_ < end_ && base[begin_] == '\n')
+                    ++begin_;
+                return true;
+            }
+            // A CR at the very end of what was read: the next byte decides whether it
+            // is CR LF, so read on before handing out the line.
+            const size_t offset = at - begin_;
+            if (!fill()) {
+                line = std::string_view(buffer_.data() + begin_, offset);
+                begin_ = end_;
+                return !failed_;
+            }
+            searchFrom = begin_ + offset;
+            continue;
+        }
+        const size_t scanned = end_ - begin_;
+        if (!eof_ && fill()) {
+            searchFrom = begin_ + scanned;
+            continue;
+        }
+        if (failed_ || begin_ >= end_)
+            return false;
+        line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+        begin_ = end_;
+        return true;
+    }
+}
+
+} // namespace dictionary

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+#include <vector>
+
+namespace dictionary {
+
+// Streams a file through one buffer and hands out its lines as bytes.
+//
+// A line ends at CR LF or at a lone CR; a lone LF is an ordinary character of its line.
+// The line break is not part of the line, and a file that ends with a line break has no
+// further, empty line after it. CR and LF never occur inside a two-byte code page 932
+// character, so line ends are found on the bytes alone.
+class LineReader
+{
+public:
+    LineReader() = default;
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // Opens an ordinary file for reading. A directory, a FIFO or any other kind of file
+    // is refused without blocking.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // The test "the file has a further line".
+    bool hasFurtherLine();
+
+    // Reads the next line. The view stays valid until the next call on the reader.
+    // Returns false when the file has no further line or a read failed (failed() tells).
+    bool next(std::string_view &line);
+
+    // True after a read error of the operating system (not at a plain end of file).
+    bool failed() const { return failed_; }
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    size_t begin_ = 0; // first unread byte, always at the start of a line
+    size_t end_ = 0;   // one past the last byte read into the buffer
+    bool eof_ = false;
+    bool failed_ = false;
+};
+
+// Opens and closes a reader with the scope of a run: the file is closed on every path.
+class OpenFile
+{
+public:
+    OpenFile(LineReader &reader, const QString &path) : reader_(reader), ok_(reader.open(path)) {}
+    ~OpenFile() { reader_.close(); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    explicit operator bool() const { return ok_; }
+
+private:
+    LineReader &reader_;
+    bool ok_;
+};
+
+} // namespace dictionary

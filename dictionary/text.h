@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace dictionary {
+
+// Removes the space U+0020 and the ideographic space U+3000 at both ends, nothing else:
+// tabs, line breaks and other spaces stay (unlike QString::trimmed()).
+QString trimSpaces(const QString &text);
+
+// True when nothing is left after trimSpaces().
+bool isBlank(const QString &text);
+
+// The line break that joins the lines of a composed text.
+inline const QString crlf = QStringLiteral("\r\n");
+
+} // namespace dictionary
