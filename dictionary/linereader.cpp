@@ -94,9 +94,8 @@ bool LineReader::next(std::string_view &line)
     size_t searchFrom = begin_;
     for (;;) {
         const char *base = buffer_.data();
-        const void *cr = searchFrom < end_
-                             ? std::memchr(base + searchFrom, '\r', end_ - searchFrom)
-                             : nullptr;
+        const void *cr =
+            searchFrom < end_ ? std::memchr(base + searchFrom, '\r', end_ - searchFrom) : nullptr;
         if (cr) {
             const size_t at = size_t(static_cast<const char *>(cr) - base);
             if (at + 1 < end_ || eof_) {

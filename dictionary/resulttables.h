@@ -12,9 +12,9 @@ namespace dictionary {
 class ResultTables
 {
 public:
-    static constexpr int hitCapacity = 5001;  // hits 0 to 5000
-    static constexpr int relatedSlots = 21;   // related-term slots 0 to 20 per hit
-    static constexpr int pictureSlots = 11;   // picture slots 0 to 10 per hit
+    static constexpr int hitCapacity = 5001; // hits 0 to 5000
+    static constexpr int relatedSlots = 21;  // related-term slots 0 to 20 per hit
+    static constexpr int pictureSlots = 11;  // picture slots 0 to 10 per hit
 
     using RelatedLines = std::array<QString, relatedSlots>;
     using PictureLines = std::array<QString, pictureSlots>;
@@ -36,12 +36,12 @@ public:
     bool putPicture(int hit, int slot, const QString &line);
     bool storeHit(int hit, QString title, QString body);
 
-    std::vector<QString> midasi;        // hit titles
-    std::vector<QString> naiyou;        // hit bodies
-    std::vector<RelatedLines> kanren;   // cross-reference lines per hit
-    std::vector<PictureLines> gazou;    // picture lines per hit
-    RelatedLines kanren1;               // body search: cross-reference lines of the record
-    PictureLines gazou1;                // body search: picture lines of the record
+    std::vector<QString> midasi;      // hit titles
+    std::vector<QString> naiyou;      // hit bodies
+    std::vector<RelatedLines> kanren; // cross-reference lines per hit
+    std::vector<PictureLines> gazou;  // picture lines per hit
+    RelatedLines kanren1;             // body search: cross-reference lines of the record
+    PictureLines gazou1;              // body search: picture lines of the record
     qint16 kensu = 0;
 
 private:

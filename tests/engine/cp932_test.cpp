@@ -1,0 +1,129 @@
+#include "dictionary/cp932.h"
+#include "dictionary/text.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+using dictionary::decodeCp932;
+
+namespace {
+
+// The system's converter, for the codes it accepts.
+std::u32string iconvCp932(const std::string &bytes, bool &ok)
+{
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    std::u32string out(bytes.size() + 4, U'\0');
+    char *in = const_cast<char *>(bytes.data());
+    size_t inLeft = bytes.size();
+    char *o = reinterpret_cast<char *>(out.data());
+    size_t outLeft = out.size() * 4;
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    ok = r != size_t(-1) && inLeft == 0;
+    out.resize(out.size() - outLeft / 4);
+    return out;
+}
+
+std::u16string decoded(const std::string &bytes)
+{
+    const QString s = decodeCp932(bytes);
+    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
+}
+
+bool isLead(int b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+} // namespace
+
+TEST(Cp932, EveryPairAgreesWithTheSystemConverterOrSplits)
+{
+    int valid = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLead(lead))
+            continue;
+        for (int trail = 0x00; trail <= 0xFF; ++trail) {
+            const std::string bytes{char(lead), char(trail)};
+            bool ok = false;
+            const std::u32string expected = iconvCp932(bytes, ok);
+            const std::u16string got = decoded(bytes);
+            if (ok && expected.size() == 1) {
+                ++valid;
+                ASSERT_EQ(got, std::u16string(1, char16_t(expected[0])))
+                    << std::hex << lead << " " << trail;
+            } else {
+                // A lead byte without a partner is one U+FFFD; the next byte is decoded
+                // afresh and never swallowed.
+                ASSERT_EQ(got.size(), 2u) << std::hex << lead << " " << trail;
+                ASSERT_EQ(got[0], u'\uFFFD');
+                ASSERT_EQ(got.substr(1), decoded(std::string(1, char(trail))));
+            }
+        }
+    }
+    EXPECT_EQ(valid, 9604);
+}
+
+TEST(Cp932, MapsAsWindowsDoes)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {"\x81\x60", u"\uFF5E"},
+        {"\x81\x7C", u"\uFF0D"},
+        {"\x81\x5F", u"\uFF3C"},
+        {"\x81\x91", u"\uFFE0"},
+        {"\x81\xCA", u"\uFFE2"},
+        {"\x87\x40", u"\u2460"},
+        {"\xFA\x40", u"\u2170"},
+        {"\xED\x40", u"\u7E8A"},
+        {"\xF0\x40", u"\uE000"},
+        {"\xF9\xFC", u"\uE757"},
+        {"\x5C\x7E", u"\\~"},
+        {"\x80", u"\u0080"},
+        {"\xA0", u"\uF8F0"},
+        {"\xFD\xFE\xFF", u"\uF8F1\uF8F2\uF8F3"},
+        {"\xA1\xDF", u"\uFF61\uFF9F"},
+        {"\x85\x40", u"\uFFFD@"},          // unassigned row: the "@" survives
+        {"\x82\x0D", u"\uFFFD\r"},         // control byte after a lead
+        {"abc\x82", u"abc\uFFFD"},         // lead byte at the end of a line
+        {"\x82\xA0\x82", u"\u3042\uFFFD"}, // a full character, then a cut one
+        {std::string("\0a", 2), std::u16string(u"\0a", 2)},
+        {"\x8E\xAB\x8F\x91", u"辞書"},
+        {"\x81\xA8", u"→"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decoded(c.bytes), c.text) << c.bytes;
+}
+
+TEST(Text, TrimRemovesOnlyAsciiAndIdeographicSpaces)
+{
+    struct Case
+    {
+        QString in;
+        QString trimmed;
+        bool blank;
+    };
+    const std::vector<Case> cases = {
+        {"", "", true},
+        {"   ", "", true},
+        {u"\u3000 \u3000"_qs, "", true},
+        {u" \u3000語\u3000 "_qs, u"語"_qs, false},
+        {"\tword\t", "\tword\t", false},
+        {" a b ", "a b", false},
+        {"\r\n", "\r\n", false},
+        {u"\u00A0x\u00A0"_qs, u"\u00A0x\u00A0"_qs, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(dictionary::trimSpaces(c.in), c.trimmed) << c.in.toStdString();
+        EXPECT_EQ(dictionary::isBlank(c.in), c.blank) << c.in.toStdString();
+    }
+}

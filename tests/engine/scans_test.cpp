@@ -1,0 +1,485 @@
+#include "dictionary/resulttables.h"
+#include "dictionary/scans.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <iconv.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using dictionary::Outcome;
+using dictionary::ResultTables;
+
+namespace {
+
+// Fixtures are written in UTF-8 here and stored as the CP932 bytes the viewer reads.
+std::string cp932(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size();
+    char *o = out.data();
+    size_t outLeft = out.size();
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    EXPECT_NE(r, size_t(-1)) << utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string file(const std::vector<std::string> &lines, bool finalBreak = true)
+{
+    std::string bytes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bytes += cp932(lines[i]);
+        if (i + 1 < lines.size() || finalBreak)
+            bytes += "\r\n";
+    }
+    return bytes;
+}
+
+enum class Op { Headword, Body, List };
+
+struct Result
+{
+    Outcome outcome;
+    QStringList titles;
+};
+
+class ScansTest : public ::testing::Test
+{
+protected:
+    QString write(const std::string &bytes)
+    {
+        std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    Result run(Op op, const QString &arg)
+    {
+        Outcome outcome = Outcome::Completed;
+        switch (op) {
+        case Op::Headword:
+            outcome = dictionary::headwordSearch(path, arg, *tables);
+            break;
+        case Op::Body:
+            outcome = dictionary::bodySearch(path, arg, *tables);
+            break;
+        case Op::List:
+            dictionary::categoryListing(path, arg.toInt(), *tables);
+            break;
+        }
+        Result r{outcome, {}};
+        for (int h = 0; h < tables->kensu; ++h)
+            r.titles << tables->midasi[h];
+        return r;
+    }
+
+    Result run(Op op, const QString &arg, const std::string &bytes)
+    {
+        write(bytes);
+        return run(op, arg);
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("quelvora.jtn");
+    std::unique_ptr<ResultTables> tables = std::make_unique<ResultTables>();
+};
+
+const std::string kTitle = "改訂ヴェルタ事典 辞書";
+
+std::vector<std::string> record(const std::string &marker, const std::string &headword,
+                                const std::string &reading,
+                                const std::vector<std::string> &body = {})
+{
+    std::vector<std::string> lines{marker, headword, reading};
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back("/");
+    return lines;
+}
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+QString t(const char *headword, const char *reading)
+{
+    return QString::fromUtf8(headword) + u" 《 "_qs + QString::fromUtf8(reading) + u" 》"_qs;
+}
+
+} // namespace
+
+TEST_F(ScansTest, HitTitleBodyAndSlots)
+{
+    write(file(join({{kTitle},
+                     record("Y", "星環", "せいかん",
+                            {"第一段。", "→光の門", "", "pic=img/a.png", "第二段。",
+                             "前→後 pic=x.png", "本文 pic=b.jpg"}),
+                     record("G", "", ""),
+                     {"*end"}})));
+    for (Op op : {Op::Headword, Op::Body, Op::List}) {
+        const Result r = run(op, op == Op::List ? "8" : u"星"_qs);
+        ASSERT_EQ(r.outcome, Outcome::Completed);
+        ASSERT_EQ(r.titles.value(0), t("星環", "せいかん"));
+        EXPECT_EQ(tables->naiyou[0], u"【星環】 《 せいかん 》\r\n\r\n第一段。\r\n\r\n\r\n\r\n"
+                                     u"第二段。\r\n\r\n\r\n"_qs);
+        EXPECT_EQ(tables->kanren[0][0], u"→光の門"_qs);
+        // A line with both marks is a cross-reference line, never a picture line.
+        EXPECT_EQ(tables->kanren[0][1], u"前→後 pic=x.png"_qs);
+        EXPECT_EQ(tables->gazou[0][0], u"pic=img/a.png"_qs);
+        EXPECT_EQ(tables->gazou[0][1], u"本文 pic=b.jpg"_qs);
+        EXPECT_TRUE(tables->kanren[0][2].isEmpty());
+        EXPECT_TRUE(tables->gazou[0][2].isEmpty());
+    }
+    // An empty headword and reading.
+    ASSERT_EQ(run(Op::List, "2").titles, QStringList{u" 《  》"_qs});
+    EXPECT_EQ(tables->naiyou[0], u"【】 《  》\r\n\r\n"_qs);
+}
+
+TEST_F(ScansTest, WhatEachSearchFinds)
+{
+    const std::string bytes = file(join({
+        {kTitle, "Y ", "y", "Ｙ", "前置きの行"}, // none of these starts a record
+        record("Y", "光の門", "ひかりのもん", {"門は東に開く。", "→星環"}),
+        record("G", "光の書", "ひかりのしょ", {"PIC=大文字は本文", "Ｙ", "Y", "/ ", "／"}),
+        record("P", "Abc", "えーびーしー", {"→光の門", "pic=光.png"}),
+        record("D", "東の丘", "ひがしのおか", {"一行目の終わり", "二行目"}),
+        {"*end"},
+    }));
+    write(bytes);
+    struct Case
+    {
+        Op op;
+        QString text;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {Op::Headword, u"光の"_qs, {t("光の門", "ひかりのもん"), t("光の書", "ひかりのしょ")}},
+        {Op::Headword, u"門  ひ"_qs, {t("光の門", "ひかりのもん")}},  // two spaces between
+        {Op::Headword, u"光の門 "_qs, {t("光の門", "ひかりのもん")}}, // trailing space
+        {Op::Headword, u" ひがし"_qs, {t("東の丘", "ひがしのおか")}}, // leading space
+        {Op::Headword, u"門 ひ"_qs, {}},
+        {Op::Headword, u"東に"_qs, {}},   // never the body
+        {Op::Headword, u"abc"_qs, {}},    // exact case
+        {Op::Headword, u"Ａｂｃ"_qs, {}}, // exact width
+        {Op::Body, u"東に"_qs, {t("光の門", "ひかりのもん")}},
+        {Op::Body, u"もん門は"_qs, {t("光の門", "ひかりのもん")}},   // reading + body
+        {Op::Body, u"丘ひが"_qs, {t("東の丘", "ひがしのおか")}},     // headword + reading
+        {Op::Body, u"終わり二行"_qs, {t("東の丘", "ひがしのおか")}}, // across two lines
+        {Op::Body, u"星環"_qs, {}},                                  // not in xref lines
+        {Op::Body, u"光.png"_qs, {}},                                // nor picture lines
+        {Op::Body, u"大文字"_qs, {t("光の書", "ひかりのしょ")}},     // PIC= is text
+        {Op::Body, u"Ｙ"_qs, {t("光の書", "ひかりのしょ")}},
+        // The body line "Y" of the G record starts a record in a listing of Y alone.
+        {Op::List, "1", {t("光の門", "ひかりのもん"), t("/ ", "／")}},
+        {Op::List, "2", {t("光の書", "ひかりのしょ")}},
+        {Op::List, "4", {t("Abc", "えーびーしー")}},
+        {Op::List, "7", {t("東の丘", "ひがしのおか")}},
+        {Op::List, "5", {}},
+        {Op::List,
+         "8",
+         {t("光の門", "ひかりのもん"), t("光の書", "ひかりのしょ"), t("Abc", "えーびーしー"),
+          t("東の丘", "ひがしのおか")}},
+    };
+    for (const Case &c : cases) {
+        const Result r = run(c.op, c.text);
+        EXPECT_EQ(r.outcome, Outcome::Completed) << c.text.toStdString();
+        EXPECT_EQ(r.titles, c.titles) << int(c.op) << " " << c.text.toStdString();
+    }
+    // That record runs to the next "/" line.
+    const QString y = t("/ ", "／");
+    write(file(join({{kTitle}, record("G", "書", "しょ", {"Y", "/ ", "／", "本文"}), {"*end"}})));
+    EXPECT_EQ(run(Op::List, "1").titles, QStringList{y});
+    EXPECT_EQ(tables->naiyou[0], u"【/ 】 《 ／ 》\r\n\r\n本文\r\n"_qs);
+    EXPECT_TRUE(run(Op::List, "8").titles.size() == 1);
+}
+
+TEST_F(ScansTest, FileEndAndBrokenRecords)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> lines;
+        bool finalBreak;
+        Op op;
+        QString text;
+        Outcome outcome;
+        QStringList titles;
+    };
+    const QString a = t("甲", "こう"), b = t("乙", "おつ"), c = t("丙", "へい");
+    const std::vector<Case> cases = {
+        {"empty file", {}, false, Op::Headword, "x", Outcome::Completed, {}},
+        {"empty file body", {}, false, Op::Body, "x", Outcome::Completed, {}},
+        {"title and end only", {kTitle, "*end"}, true, Op::Body, "x", Outcome::Completed, {}},
+        {"no *end after a record end",
+         join({{kTitle}, record("Y", "甲", "こう")}),
+         false,
+         Op::Headword,
+         u"甲"_qs,
+         Outcome::Completed,
+         {a}},
+        {"no *end after a record end, body",
+         join({{kTitle}, record("Y", "甲", "こう")}),
+         true,
+         Op::Body,
+         u"甲"_qs,
+         Outcome::Completed,
+         {a}},
+        {"no *end, list 8",
+         join({{kTitle}, record("Y", "甲", "こう")}),
+         true,
+         Op::List,
+         "8",
+         Outcome::Completed,
+         {a}},
+        {"lines after the last record and no *end",
+         join({{kTitle}, record("Y", "甲", "こう"), {"余白"}}),
+         true,
+         Op::Headword,
+         u"甲"_qs,
+         Outcome::Failed,
+         {a}},
+        {"a stray / and no *end",
+         join({{kTitle}, record("Y", "甲", "こう"), {"/"}}),
+         true,
+         Op::Body,
+         u"甲"_qs,
+         Outcome::Failed,
+         {a}},
+        {"file ends inside a record",
+         {kTitle, "Y", "甲", "こう", "本文"},
+         true,
+         Op::Headword,
+         u"甲"_qs,
+         Outcome::Failed,
+         {}},
+        {"file ends after the marker",
+         {kTitle, "Y"},
+         true,
+         Op::Body,
+         u"甲"_qs,
+         Outcome::Failed,
+         {}},
+        {"file ends inside a record, listing",
+         join({record("Y", "甲", "こう"), {"Y", "乙"}}),
+         true,
+         Op::List,
+         "1",
+         Outcome::Completed,
+         {a}},
+        {"skip passes over *end",
+         join({{kTitle}, record("Y", "甲", "こう"), {"Y", "乙", "おつ", "*end"}}),
+         true,
+         Op::Headword,
+         u"甲"_qs,
+         Outcome::Failed,
+         {a}},
+        // A record without its "/" hides what follows up to the next "/".
+        {"missing / hides the next record",
+         join({{kTitle, "Y", "甲", "こう", "本文"},
+               record("Y", "乙", "おつ"),
+               record("Y", "丙", "へい"),
+               {"*end"}}),
+         true,
+         Op::Headword,
+         u"乙"_qs,
+         Outcome::Completed,
+         {}},
+        {"missing / joins the next record, body",
+         join({{kTitle, "Y", "甲", "こう", "本文"},
+               record("Y", "乙", "おつ"),
+               record("Y", "丙", "へい"),
+               {"*end"}}),
+         true,
+         Op::Body,
+         u"おつ"_qs,
+         Outcome::Completed,
+         {a}},
+        // "*end" inside a record's body.
+        {"*end in a matching record ends the search",
+         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "甲乙", "こうおつ")}),
+         true,
+         Op::Headword,
+         u"甲"_qs,
+         Outcome::Completed,
+         {}},
+        {"*end in a record that does not match is passed over",
+         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ"), {"*end"}}),
+         true,
+         Op::Headword,
+         u"乙"_qs,
+         Outcome::Completed,
+         {b}},
+        {"*end in any record ends the body search",
+         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ"), {"*end"}}),
+         true,
+         Op::Body,
+         u"乙"_qs,
+         Outcome::Completed,
+         {}},
+        {"*end in a listed record is its last body line",
+         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")}),
+         true,
+         Op::List,
+         "8",
+         Outcome::Completed,
+         {a, b}},
+        {"*end in a record of another category ends the listing",
+         join({{kTitle},
+               record("Y", "甲", "こう"),
+               record("G", "乙", "おつ", {"*end"}),
+               record("Y", "丙", "へい"),
+               {"*end"}}),
+         true,
+         Op::List,
+         "1",
+         Outcome::Completed,
+         {a}},
+        {"missing file", {}, false, Op::Headword, u"甲"_qs, Outcome::Failed, {}},
+    };
+    for (const Case &k : cases) {
+        if (QString(k.name) == "missing file")
+            QFile::remove(path);
+        else
+            write(file(k.lines, k.finalBreak));
+        const Result r = run(k.op, k.text);
+        EXPECT_EQ(r.outcome, k.outcome) << k.name;
+        EXPECT_EQ(r.titles, k.titles) << k.name;
+    }
+    write(file(join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")})));
+    run(Op::List, "1");
+    EXPECT_EQ(tables->naiyou[0], u"【甲】 《 こう 》\r\n\r\n*end\r\n"_qs);
+    QFile::remove(path);
+    EXPECT_EQ(run(Op::List, "8").titles, QStringList{});
+    EXPECT_EQ(run(Op::Body, "x").outcome, Outcome::Failed);
+}
+
+TEST_F(ScansTest, SlotCapacities)
+{
+    auto lines = [](int count, const char *prefix) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(prefix + std::to_string(i));
+        return out;
+    };
+    auto dict = [&](int xrefs, int pics, const char *headword) {
+        std::vector<std::string> body = lines(xrefs, "→語");
+        const auto p = lines(pics, "pic=p");
+        body.insert(body.end(), p.begin(), p.end());
+        return file(join(
+            {{kTitle}, record("Y", headword, "よみ", body), record("G", "後", "あと"), {"*end"}}));
+    };
+    // 21 and 11 are stored whole.
+    for (Op op : {Op::Headword, Op::Body, Op::List}) {
+        const Result r = run(op, op == Op::List ? "8" : u"甲"_qs, dict(21, 11, "甲"));
+        EXPECT_EQ(r.outcome, Outcome::Completed);
+        EXPECT_EQ(tables->kanren[0][20], u"→語20"_qs);
+        EXPECT_EQ(tables->gazou[0][10], u"pic=p10"_qs);
+    }
+    struct Case
+    {
+        int xrefs, pics;
+        Op op;
+        const char *text;
+        Outcome outcome;
+        int kensu;
+    };
+    const std::vector<Case> cases = {
+        {22, 0, Op::Headword, "甲", Outcome::Failed, 0},
+        {22, 0, Op::Headword, "後", Outcome::Completed, 1}, // only a matching record fails
+        {0, 12, Op::Headword, "甲", Outcome::Failed, 0},
+        {22, 0, Op::Body, "後", Outcome::Failed, 0}, // any record the body search reads
+        {0, 12, Op::Body, "後", Outcome::Failed, 0},
+        {22, 0, Op::List, "8", Outcome::Completed, 0}, // the listing stops quietly
+        {22, 0, Op::List, "2", Outcome::Completed, 1},
+    };
+    for (const Case &c : cases) {
+        const Result r = run(c.op, QString::fromUtf8(c.text), dict(c.xrefs, c.pics, "甲"));
+        EXPECT_EQ(r.outcome, c.outcome) << c.xrefs << " " << c.pics << " " << c.text;
+        EXPECT_EQ(tables->kensu, c.kensu) << c.xrefs << " " << c.pics << " " << c.text;
+    }
+    // The next search leaves no slot of the earlier one behind.
+    run(Op::Headword, u"甲"_qs, dict(21, 11, "甲"));
+    run(Op::Headword, u"甲"_qs, dict(2, 2, "甲"));
+    EXPECT_EQ(tables->kanren[0][1], u"→語1"_qs);
+    for (int s = 2; s < ResultTables::relatedSlots; ++s)
+        EXPECT_TRUE(tables->kanren[0][s].isEmpty()) << s;
+    for (int s = 2; s < ResultTables::pictureSlots; ++s)
+        EXPECT_TRUE(tables->gazou[0][s].isEmpty()) << s;
+}
+
+TEST_F(ScansTest, HitCapacityAndEmptying)
+{
+    auto many = [](int count) {
+        std::string bytes = file({kTitle});
+        const std::string rec = file(record("Y", "同名", "どうめい", {"→他", "pic=a.png", "本文"}));
+        for (int i = 0; i < count; ++i)
+            bytes += rec;
+        return bytes + "*end\r\n";
+    };
+    EXPECT_EQ(run(Op::Headword, u"同名"_qs, many(5001)).outcome, Outcome::Completed);
+    EXPECT_EQ(tables->kensu, 5001);
+    EXPECT_EQ(tables->kanren[5000][0], u"→他"_qs);
+    EXPECT_EQ(run(Op::Body, u"本文"_qs, many(5002)).outcome, Outcome::Failed);
+    EXPECT_EQ(tables->kensu, 5001);
+    EXPECT_EQ(run(Op::Headword, u"同名"_qs, many(5002)).outcome, Outcome::Failed);
+    EXPECT_EQ(tables->kensu, 5001);
+    // The listing is cut at 5001 hits and reports no failure.
+    EXPECT_EQ(run(Op::List, "1", many(5003)).outcome, Outcome::Completed);
+    EXPECT_EQ(tables->kensu, 5001);
+
+    // A smaller search leaves nothing of the large one in any place.
+    write(file(join({{kTitle}, record("Y", "一", "いち"), {"*end"}})));
+    run(Op::Headword, u"一"_qs);
+    EXPECT_EQ(tables->kensu, 1);
+    for (int h = 1; h < ResultTables::hitCapacity; ++h) {
+        ASSERT_TRUE(tables->midasi[h].isEmpty() && tables->naiyou[h].isEmpty()) << h;
+        for (const QString &s : tables->kanren[h])
+            ASSERT_TRUE(s.isEmpty()) << h;
+        for (const QString &s : tables->gazou[h])
+            ASSERT_TRUE(s.isEmpty()) << h;
+    }
+    EXPECT_EQ(tables->related(-1, 0), std::nullopt);
+    EXPECT_EQ(tables->picture(0, 11), std::nullopt);
+    EXPECT_EQ(tables->title(5001), std::nullopt);
+    EXPECT_EQ(tables->body(0), tables->naiyou[0]);
+}
+
+TEST_F(ScansTest, TitleLookup)
+{
+    struct Case
+    {
+        std::vector<std::string> lines;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{kTitle, "Y", "辞書", "じしょ", "/", "*end"}, QString::fromUtf8(kTitle)},
+        {{"前書き", "Y", "見出し 辞書", "じしょ", "/"}, u"見出し 辞書"_qs}, // inside a record
+        {{"題名なし", "*end"}, u"元の題"_qs},                               // no line: kept
+        {{"辞", "書"}, u"元の題"_qs},
+    };
+    for (const Case &c : cases) {
+        write(file(c.lines));
+        QString jisyomei = u"元の題"_qs;
+        dictionary::titleLookup(path, jisyomei);
+        EXPECT_EQ(jisyomei, c.expected);
+    }
+    QFile::remove(path);
+    QString jisyomei = u"元の題"_qs;
+    dictionary::titleLookup(path, jisyomei);
+    EXPECT_EQ(jisyomei, u"元の題"_qs);
+    dictionary::titleLookup(dir.path(), jisyomei); // a directory
+    EXPECT_EQ(jisyomei, u"元の題"_qs);
+}
