@@ -1,0 +1,533 @@
+#include "viewer/message.h"
+#include "viewer/module1.h"
+#include "viewer/syasin.h"
+#include "viewer/viewerhost.h"
+#include "viewer/viewerlayout.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+using viewer::Message;
+using viewer::syasin;
+using viewer::ViewerHost;
+
+namespace {
+
+const QString loadFailedText = QStringLiteral("画像データーが無いか、読み込みに失敗しました");
+
+// The viewer's place on the screen and its picture area's place, in pixels.
+const QPoint viewerPlace(6285 / 15, 1815 / 15);
+const QPoint picturePlace(120 / 15, 120 / 15);
+const QColor purple(0x80, 0x00, 0x80);
+
+// A picture in four solid quarters, so that a shift or a scaling shows.
+const QColor quarterColours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+
+QImage quarteredPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int quarter = (x < size.width() / 2 ? 0 : 1) + (y < size.height() / 2 ? 0 : 2);
+            image.setPixelColor(x, y, quarterColours[quarter]);
+        }
+    }
+    return image;
+}
+
+QByteArray littleEndian16(int value)
+{
+    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
+    return QByteArray(bytes, 2);
+}
+
+// Qt reads GIF but does not write it. The quartered picture as a GIF with the four colours
+// as its palette; the LZW data starts afresh every two pixels, so every code is 3 bits wide.
+QByteArray quarteredGif(QSize size)
+{
+    QByteArray gif("GIF89a");
+    gif += littleEndian16(size.width()) + littleEndian16(size.height());
+    gif += QByteArray("\xF1\0\0", 3); // a global palette of 4 colours
+    for (const QColor &colour : quarterColours)
+        gif += char(colour.red()) + QByteArray(1, char(colour.green())) + char(colour.blue());
+    gif += ',' + littleEndian16(0) + littleEndian16(0) + littleEndian16(size.width()) +
+           littleEndian16(size.height()) + '\0';
+
+    const int clearCode = 4, endCode = 5;
+    QByteArray data;
+    quint32 bits = 0;
+    int bitCount = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 3;
+        while (bitCount >= 8) {
+            data += char(bits & 0xFF);
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    const QImage picture = quarteredPicture(size);
+    int pixel = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x, ++pixel) {
+            if (pixel % 2 == 0)
+                put(clearCode);
+            put(int(std::find(std::begin(quarterColours), std::end(quarterColours),
+                              picture.pixelColor(x, y)) -
+                    std::begin(quarterColours)));
+        }
+    }
+    put(endCode);
+    if (bitCount > 0)
+        data += char(bits & 0xFF);
+
+    gif += char(2); // LZW minimum code size
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif += char(block.size()) + block;
+    }
+    return gif + QByteArray("\0;", 2);
+}
+
+QByteArray encodedPicture(QSize size, const QByteArray &format, bool progressive = false)
+{
+    if (format == "gif")
+        return quarteredGif(size);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(quarteredPicture(size)))
+        qFatal("cannot write a %s picture: %s", format.constData(),
+               qPrintable(writer.errorString()));
+    return buffer.data();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (char c : bytes) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+// A well-formed PNG header declaring a picture of 40000 x 40000 RGBA pixels (6.4 GB),
+// followed by a few bytes of picture data.
+QByteArray hugePngHeader()
+{
+    const QByteArray header = bigEndian(40000) + bigEndian(40000) + QByteArray("\x08\x06\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", QByteArray::fromHex("789c63000000010001")) + pngChunk("IEND", {});
+}
+
+// A JPEG with an application segment holding marker-like bytes, and bytes after its end.
+QByteArray jpegWithMarkersInSegmentAndTrailer(QSize size)
+{
+    const QByteArray jpeg = encodedPicture(size, "jpeg");
+    const QByteArray payload("\xFF\xD8\xFF\xDA\x00\x02\xFF\xD9 thumbnail-like", 22);
+    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char((payload.size() + 2) >> 8) +
+                               char((payload.size() + 2) & 0xFF) + payload;
+    return jpeg.left(2) + segment + jpeg.mid(2) + QByteArray("\xFF\xDA trailer", 10);
+}
+
+int liveViewers()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        count += qobject_cast<syasin *>(widget) != nullptr;
+    return count;
+}
+
+// Records every viewer that is shown.
+class ShowRecorder : public QObject
+{
+public:
+    ShowRecorder() { qApp->installEventFilter(this); }
+    ~ShowRecorder() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<syasin *>(watched))
+            shown.append(watched);
+        return false;
+    }
+    QList<QObject *> shown;
+};
+
+struct RecordedMessage
+{
+    Message message;
+    bool defaultPointer;
+};
+
+} // namespace
+
+class TestViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void outerSizeFollowsPicture_data();
+    void outerSizeFollowsPicture();
+    void showsPictureUnscaledAtItsPlace_data();
+    void showsPictureUnscaledAtItsPlace();
+    void frameMarginsComeOffTheClientArea();
+    void secondOpeningReplacesFirst();
+    void loadFailureLeavesNoViewer_data();
+    void loadFailureLeavesNoViewer();
+    void relativePathStartsAtWorkingDirectory();
+    void pathIsUsedWithItsLeadingSpace();
+    void pathBeginningWithColonNamesAFile();
+    void readerClosingTheViewerEndsIt();
+    void messageBoxHasTextTitleAndNoIcon();
+
+private:
+    QString path(const QString &name) const { return dir_->filePath(name); }
+    QString writePicture(const QString &name, QSize size, const QByteArray &format)
+    {
+        writeFile(path(name), encodedPicture(size, format));
+        return path(name);
+    }
+    // Opens as the main window does, passing its frame margins.
+    bool open(const QString &gazoumei)
+    {
+        return open(gazoumei, viewer::frameMarginsOf(mainWindow_));
+    }
+    bool open(const QString &gazoumei, const QMargins &frame)
+    {
+        Module1::gazoumei = gazoumei;
+        return host_->openViewer(frame);
+    }
+    QLabel *picture1() const { return host_->viewer()->findChild<QLabel *>("Picture1"); }
+
+    QWidget mainWindow_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ViewerHost> host_;
+    QList<RecordedMessage> messages_;
+    QString workingDirectory_;
+};
+
+void TestViewer::initTestCase()
+{
+    mainWindow_.setWindowTitle(QStringLiteral("main window"));
+    mainWindow_.show();
+    QVERIFY(viewer::frameMarginsOf(mainWindow_) != QMargins());
+}
+
+void TestViewer::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    messages_.clear();
+    host_ = std::make_unique<ViewerHost>([this](const Message &message) {
+        messages_.append({message, QGuiApplication::overrideCursor() == nullptr});
+    });
+    workingDirectory_ = QDir::currentPath();
+}
+
+void TestViewer::cleanup()
+{
+    host_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(liveViewers(), 0);
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    QDir::setCurrent(workingDirectory_);
+    dir_.reset();
+}
+
+void TestViewer::outerSizeFollowsPicture_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("client");
+
+    // 300 x 200 pixels are 4500 x 3000 twips; the viewer is 5000 x 3800 twips outside,
+    // which to the nearest pixel is 333 x 253.
+    QTest::newRow("no frame") << QSize(300, 200) << QMargins() << QSize(333, 253);
+    QTest::newRow("frame") << QSize(300, 200) << QMargins(2, 30, 3, 4) << QSize(328, 219);
+    QTest::newRow("rounds down") << QSize(299, 199) << QMargins() << QSize(332, 252);
+    QTest::newRow("one pixel") << QSize(1, 1) << QMargins() << QSize(34, 54);
+    QTest::newRow("frame wider than window")
+        << QSize(1, 1) << QMargins(40, 60, 0, 0) << QSize(1, 1);
+}
+
+void TestViewer::outerSizeFollowsPicture()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, client);
+
+    QCOMPARE(viewer::outerSizeTwips(QSize(4500, 3000)), QSize(5000, 3800));
+    QCOMPARE(viewer::clientSizeForPicture(picture, frame), client);
+}
+
+void TestViewer::showsPictureUnscaledAtItsPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QSize size(300, 200);
+    QTest::newRow("png") << "picture.png" << encodedPicture(size, "png");
+    QTest::newRow("jpeg") << "picture.jpg" << encodedPicture(size, "jpeg");
+    QTest::newRow("progressive jpeg") << "progressive.jpg" << encodedPicture(size, "jpeg", true);
+    QTest::newRow("jpeg with marker bytes in a segment and after its end")
+        << "marked.jpg" << jpegWithMarkersInSegmentAndTrailer(size);
+    QTest::newRow("bmp") << "picture.bmp" << encodedPicture(size, "bmp");
+    QTest::newRow("gif") << "picture.gif" << encodedPicture(size, "gif");
+    QTest::newRow("png named .jpg") << "disguised.jpg" << encodedPicture(size, "png");
+    QTest::newRow("title mark in the name") << "a[*]b.png" << encodedPicture(size, "png");
+    QTest::newRow("japanese name") << "日本の絵 1.png" << encodedPicture(size, "png");
+}
+
+void TestViewer::showsPictureUnscaledAtItsPlace()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    writeFile(path(name), bytes);
+
+    QVERIFY(open(path(name)));
+    QCOMPARE(messages_.size(), 0);
+    syasin *viewer = host_->viewer();
+    QVERIFY(viewer);
+    QCOMPARE(liveViewers(), 1);
+    QVERIFY(viewer->isVisible());
+    QVERIFY(viewer->isWindow());
+    QCOMPARE(viewer->parentWidget(), nullptr);
+    QCOMPARE(viewer->windowModality(), Qt::NonModal);
+    QVERIFY(viewer->findChildren<QMenuBar *>().isEmpty());
+    QCOMPARE(viewer->windowHandle()->title(), path(name));
+    QCOMPARE(viewer->frameGeometry(), QRect(viewerPlace, QSize(333, 253)));
+    QCOMPARE(picture1()->geometry(), QRect(picturePlace, QSize(300, 200)));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), viewer);
+
+    // What the reader sees: each quarter where the picture has it, purple around it.
+    const QImage seen = viewer->grab().toImage();
+    const QPoint corners[4] = {{1, 1}, {298, 1}, {1, 198}, {298, 198}};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QColor colour = seen.pixelColor(picturePlace + corners[quarter]);
+        const QColor expected = quarterColours[quarter];
+        QVERIFY2(qAbs(colour.red() - expected.red()) < 24 &&
+                     qAbs(colour.green() - expected.green()) < 24 &&
+                     qAbs(colour.blue() - expected.blue()) < 24,
+                 qPrintable(QStringLiteral("quarter %1 shows %2").arg(quarter).arg(colour.name())));
+    }
+    for (const QPoint margin : {QPoint(3, 3), QPoint(8 + 300 + 3, 100), QPoint(150, 8 + 200 + 3)})
+        QCOMPARE(seen.pixelColor(margin), purple);
+}
+
+void TestViewer::frameMarginsComeOffTheClientArea()
+{
+    const QString picture = writePicture("framed.png", QSize(300, 200), "png");
+    const std::pair<QMargins, QSize> cases[] = {{QMargins(4, 28, 5, 6), QSize(333 - 9, 253 - 34)},
+                                                {QMargins(), QSize(333, 253)}};
+    for (const auto &[frame, client] : cases) {
+        QVERIFY(open(picture, frame));
+        QCOMPARE(host_->viewer()->size(), client);
+        QCOMPARE(picture1()->geometry(), QRect(picturePlace, QSize(300, 200)));
+    }
+}
+
+void TestViewer::secondOpeningReplacesFirst()
+{
+    const QString first = writePicture("first.png", QSize(300, 200), "png");
+    QVERIFY(open(first));
+    QPointer<syasin> firstViewer = host_->viewer();
+    firstViewer->move(20, 30);
+    firstViewer->resize(700, 600);
+
+    QVERIFY(open(writePicture("second.bmp", QSize(120, 80), "bmp")));
+    QVERIFY(firstViewer.isNull());
+    QCOMPARE(liveViewers(), 1);
+    QCOMPARE(host_->viewer()->windowHandle()->title(), path("second.bmp"));
+    QCOMPARE(host_->viewer()->frameGeometry(), QRect(viewerPlace, QSize(153, 133)));
+
+    // The same path again reads the file anew.
+    QVERIFY(open(first));
+    writeFile(first, encodedPicture(QSize(40, 50), "png"));
+    QVERIFY(open(first));
+    QCOMPARE(liveViewers(), 1);
+    QCOMPARE(picture1()->size(), QSize(40, 50));
+    QCOMPARE(host_->viewer()->frameGeometry(), QRect(viewerPlace, QSize(73, 103)));
+    QCOMPARE(messages_.size(), 0);
+}
+
+void TestViewer::loadFailureLeavesNoViewer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: write nothing
+    QTest::addColumn<QString>("gazoumei"); // empty: the written name
+    QTest::addColumn<bool>("limitLifted"); // as QT_IMAGEIO_MAXALLOC=0 would
+
+    const QByteArray jpeg = encodedPicture(QSize(300, 200), "jpeg");
+    const QByteArray progressive = encodedPicture(QSize(300, 200), "jpeg", true);
+    const QByteArray text = QStringLiteral("これは絵ではありません\r\n").toUtf8();
+
+    QTest::newRow("missing file") << "missing.png" << QByteArray() << "" << false;
+    QTest::newRow("jpeg cut in its header") << "cut.jpg" << jpeg.left(120) << "" << false;
+    QTest::newRow("jpeg cut in its picture data")
+        << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3) << "" << false;
+    QTest::newRow("jpeg cut before its end marker") << "cut.jpg" << jpeg.chopped(2) << "" << false;
+    QTest::newRow("progressive jpeg cut between scans")
+        << "cut.jpg" << progressive.left(progressive.size() * 2 / 3) << "" << false;
+    QTest::newRow("text named .jpg") << "text.jpg" << text << "" << false;
+    QTest::newRow("text named .png") << "text.png" << text << "" << false;
+    QTest::newRow("empty file") << "empty.gif" << QByteArray("") << "" << false;
+    QTest::newRow("png declaring 40000 x 40000") << "huge.png" << hugePngHeader() << "" << false;
+    QTest::newRow("png declaring 40000 x 40000, Qt's limit lifted")
+        << "huge.png" << hugePngHeader() << "" << true;
+    QTest::newRow("directory") << "folder.png/inside.png" << encodedPicture(QSize(8, 8), "png")
+                               << "folder.png" << false;
+    QTest::newRow("name without its suffix")
+        << "nosuffix.png" << encodedPicture(QSize(8, 8), "png") << "nosuffix" << false;
+}
+
+void TestViewer::loadFailureLeavesNoViewer()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, gazoumei);
+    QFETCH(bool, limitLifted);
+    if (!bytes.isNull())
+        writeFile(path(name), bytes);
+    const QString failing = path(gazoumei.isEmpty() ? name : gazoumei);
+
+    QVERIFY(open(writePicture("before.png", QSize(30, 20), "png")));
+    QPointer<syasin> before = host_->viewer();
+    ShowRecorder shows;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const int qtLimit = QImageReader::allocationLimit();
+    if (limitLifted)
+        QImageReader::setAllocationLimit(0);
+
+    const bool opened = open(failing);
+    QImageReader::setAllocationLimit(qtLimit);
+    QVERIFY(!opened);
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].message.text, loadFailedText);
+    QCOMPARE(messages_[0].message.title, QStringLiteral("エラー"));
+    QCOMPARE(messages_[0].message.icon, QMessageBox::NoIcon);
+    QVERIFY2(messages_[0].defaultPointer, "the hourglass is still up under the message");
+    QVERIFY(before.isNull());
+    QCOMPARE(host_->viewer(), nullptr);
+    QCOMPARE(liveViewers(), 0);
+    QVERIFY(shows.shown.isEmpty());
+    QCOMPARE(Module1::gazoumei, failing);
+}
+
+void TestViewer::relativePathStartsAtWorkingDirectory()
+{
+    writePicture("pictures/relative.png", QSize(40, 30), "png");
+    QVERIFY(QDir::setCurrent(dir_->path()));
+
+    QVERIFY(open(QStringLiteral("pictures/relative.png")));
+    QCOMPARE(picture1()->size(), QSize(40, 30));
+    QCOMPARE(host_->viewer()->windowHandle()->title(), QStringLiteral("pictures/relative.png"));
+
+    QVERIFY(QDir::setCurrent(path("pictures")));
+    QVERIFY(!open(QStringLiteral("pictures/relative.png")));
+    QCOMPARE(messages_.size(), 1);
+}
+
+void TestViewer::pathIsUsedWithItsLeadingSpace()
+{
+    writePicture("spaced.png", QSize(40, 30), "png");
+    QVERIFY(QDir::setCurrent(dir_->path()));
+
+    QVERIFY(!open(QStringLiteral(" spaced.png")));
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(host_->viewer(), nullptr);
+
+    writePicture(" spaced.png", QSize(50, 20), "png");
+    QVERIFY(open(QStringLiteral(" spaced.png")));
+    QCOMPARE(picture1()->size(), QSize(50, 20));
+    QCOMPARE(host_->viewer()->windowHandle()->title(), QStringLiteral(" spaced.png"));
+    QCOMPARE(messages_.size(), 1);
+}
+
+void TestViewer::pathBeginningWithColonNamesAFile()
+{
+    // Qt's own widgets carry pictures among their built-in resources, named from ":/".
+    QDirIterator resources(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+    if (!resources.hasNext())
+        QSKIP("no built-in picture resource to mistake for a file");
+    const QString resource = resources.next();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+
+    QVERIFY(!open(resource));
+    QCOMPARE(messages_.size(), 1);
+
+    // A folder named ":" in the working directory.
+    writeFile(dir_->path() + u'/' + resource, encodedPicture(QSize(21, 13), "png"));
+    QVERIFY(open(resource));
+    QCOMPARE(picture1()->size(), QSize(21, 13));
+}
+
+void TestViewer::readerClosingTheViewerEndsIt()
+{
+    QVERIFY(open(writePicture("closed.png", QSize(30, 20), "png")));
+    QPointer<syasin> viewer = host_->viewer();
+    QVERIFY(viewer->close());
+    QCOMPARE(host_->viewer(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(viewer.isNull());
+
+    QVERIFY(open(path("closed.png")));
+    viewer = host_->viewer();
+    host_->closeViewer();
+    QVERIFY(viewer.isNull());
+    QCOMPARE(host_->viewer(), nullptr);
+}
+
+void TestViewer::messageBoxHasTextTitleAndNoIcon()
+{
+    QVERIFY(!open(path("missing.jpg")));
+    QCOMPARE(messages_.size(), 1);
+    const auto box = viewer::makeMessageBox(messages_[0].message);
+    QCOMPARE(box->text(), loadFailedText);
+    QCOMPARE(box->windowTitle(), QStringLiteral("エラー"));
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+}
+
+QTEST_MAIN(TestViewer)
+#include "tst_viewer.moc"

@@ -1,0 +1,92 @@
+#include "viewer/syasin.h"
+
+#include "viewer/module1.h"
+#include "viewer/pictureloader.h"
+#include "viewer/viewerlayout.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <optional>
+
+namespace viewer {
+
+namespace {
+
+// The design settings of the window and its picture area; places and sizes in twips.
+struct Design
+{
+    int left, top, width, height;
+    QRgb background;
+    std::optional<QRgb> foreground; // none: the system's colour
+    const char16_t *fontFamily;
+    int fontPoints;
+};
+
+constexpr Design windowDesign{6285, 1815, 9255, 7770, 0x800080, 0xFFFFC0, u"ＭＳ ゴシック", 12};
+constexpr Design pictureDesign{120, 120, 5775, 4575, 0xFFFFFF, std::nullopt, u"ＭＳ Ｐゴシック", 9};
+
+const QString loadFailedText = QStringLiteral("画像データーが無いか、読み込みに失敗しました");
+const QString errorTitle = QStringLiteral("エラー");
+
+void applyDesign(QWidget &widget, const Design &design)
+{
+    widget.move(pixelsFromTwips(design.left), pixelsFromTwips(design.top));
+    widget.resize(pixelsFromTwips(design.width), pixelsFromTwips(design.height));
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(design.background));
+    if (design.foreground)
+        palette.setColor(QPalette::WindowText, QColor::fromRgb(*design.foreground));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+    widget.setFont(QFont(QString::fromUtf16(design.fontFamily), design.fontPoints));
+}
+
+// Whatever hourglass the running handlers have put up comes down.
+void restoreDefaultPointer()
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// A title shows "[*]" as the window-modified mark; doubled, it shows as itself.
+QString literalTitle(QString text)
+{
+    return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+} // namespace
+
+syasin::syasin(const QMargins &frameMargins, MessageSeam showMessage)
+    : QWidget(nullptr, Qt::Window), frameMargins_(frameMargins),
+      showMessage_(std::move(showMessage)), Picture1(new QLabel(this))
+{
+    setObjectName(QStringLiteral("syasin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The main window alone keeps the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    applyDesign(*this, windowDesign);
+
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setScaledContents(false);
+    applyDesign(*Picture1, pictureDesign);
+}
+
+bool syasin::Form_Load()
+{
+    setWindowTitle(literalTitle(Module1::gazoumei));
+    const std::optional<QImage> picture = loadPicture(Module1::gazoumei);
+    if (!picture) {
+        restoreDefaultPointer();
+        showMessage_({loadFailedText, errorTitle, QMessageBox::NoIcon});
+        return false;
+    }
+    Picture1->setPixmap(QPixmap::fromImage(*picture));
+    Picture1->resize(picture->size());
+    resize(clientSizeForPicture(picture->size(), frameMargins_));
+    return true;
+}
+
+} // namespace viewer
