@@ -32,13 +32,54 @@ inline int leadRow(unsigned char lead)
     return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
 }
 
+inline char16_t pairOf(unsigned char lead, unsigned char trail)
+{
+    if (trail < 0x40 || trail > 0xFC)
+        return 0;
+    return kCp932Pairs[leadRow(lead)][trail - 0x40];
+}
+
 } // namespace
 
 char16_t cp932Pair(unsigned char lead, unsigned char trail)
 {
-    if (!isCp932Lead(lead) || trail < 0x40 || trail > 0xFC)
-        return 0;
-    return kCp932Pairs[leadRow(lead)][trail - 0x40];
+    return isCp932Lead(lead) ? pairOf(lead, trail) : 0;
+}
+
+std::string_view cp932UniqueEncoding(char16_t c)
+{
+    // For every character, how many byte sequences decode to it and the last one seen.
+    struct Reverse
+    {
+        unsigned char count[65536];
+        unsigned char bytes[65536][2];
+    };
+    static const Reverse *const reverse = [] {
+        auto *r = new Reverse{};
+        auto note = [r](char16_t ch, unsigned char b0, unsigned char b1) {
+            if (r->count[ch] < 255)
+                ++r->count[ch];
+            r->bytes[ch][0] = b0;
+            r->bytes[ch][1] = b1;
+        };
+        for (int b = 0; b < 256; ++b) {
+            if (!isCp932Lead(b))
+                note(kSingle.v[b], b, 0);
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isCp932Lead(lead))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (const char16_t ch = pairOf(lead, trail))
+                    note(ch, lead, trail);
+            }
+        }
+        return r;
+    }();
+    if (c == kReplacement || reverse->count[c] != 1)
+        return {};
+    const auto *b = reinterpret_cast<const char *>(reverse->bytes[c]);
+    return std::string_view(b, isCp932Lead(reverse->bytes[c][0]) ? 2 : 1);
 }
 
 qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
@@ -59,7 +100,7 @@ qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
             continue;
         }
         if (p + 1 < end) {
-            if (const char16_t c = cp932Pair(b, p[1])) {
+            if (const char16_t c = pairOf(b, p[1])) {
                 *o++ = c;
                 p += 2;
                 continue;

@@ -23,6 +23,10 @@ qsizetype decodeCp932Into(std::string_view bytes, char16_t *out);
 // The character of a valid two-byte code, or 0 when lead and trail make no character.
 char16_t cp932Pair(unsigned char lead, unsigned char trail);
 
+// The only byte sequence that decodes to c, or an empty view when there is none or more
+// than one (U+FFFD, and the characters that both an NEC and an IBM code give).
+std::string_view cp932UniqueEncoding(char16_t c);
+
 // True for the bytes that start a two-byte character (0x81..0x9F, 0xE0..0xFC).
 constexpr bool isCp932Lead(unsigned char b)
 {

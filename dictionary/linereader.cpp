@@ -129,4 +129,63 @@ bool LineReader::next(std::string_view &line)
     }
 }
 
+bool LineReader::skipPastRecordEnd()
+{
+    for (;;) {
+        const char *base = buffer_.data();
+        size_t from = begin_;
+        bool nearEnd = false;
+        while (from < end_) {
+            const void *found = std::memchr(base + from, '/', end_ - from);
+            if (!found)
+                break;
+            const size_t at = size_t(static_cast<const char *>(found) - base);
+            from = at + 1;
+            // Only a slash that starts a line can be the line "/": begin_ is a line start,
+            // a CR always ends a line, and an LF does only as the second byte of CR LF.
+            const bool lineStart =
+                at == begin_ || base[at - 1] == '\r' ||
+                (base[at - 1] == '\n' && at >= begin_ + 2 && base[at - 2] == '\r');
+            if (!lineStart)
+                continue;
+            if (at + 2 >= end_ && !eof_) {
+                // Too near the end of what was read to see the whole line break: read on
+                // from this line's start.
+                begin_ = at;
+                nearEnd = true;
+                break;
+            }
+            if (at + 1 == end_) {
+                begin_ = end_;
+                return true;
+            }
+            if (base[at + 1] != '\r')
+                continue;
+            begin_ = at + 2;
+            if (begin_ < end_ && base[begin_] == '\n')
+                ++begin_;
+            return true;
+        }
+        if (!nearEnd && begin_ < end_) {
+            // Nothing here: keep only the line that the buffer's end cuts, which starts
+            // after the last CR that is not the very last byte.
+            const size_t limit = end_ - 1;
+            const void *cr =
+                limit > begin_ ? ::memrchr(base + begin_, '\r', limit - begin_) : nullptr;
+            if (cr) {
+                const size_t at = size_t(static_cast<const char *>(cr) - base);
+                begin_ = at + 1;
+                if (base[begin_] == '\n')
+                    ++begin_;
+            }
+        }
+        if (!fill() && (failed_ || !nearEnd)) {
+            begin_ = end_;
+            return false;
+        }
+        // After a fill that found the end of the file, the line cut short before is looked
+        // at once more, now knowing that nothing follows it.
+    }
+}
+
 } // namespace dictionary

@@ -33,6 +33,11 @@ public:
     // Returns false when the file has no further line or a read failed (failed() tells).
     bool next(std::string_view &line);
 
+    // Reads lines up to and including the next line that is exactly "/", testing nothing
+    // else. Returns false when the file ends first. Faster than reading line by line: it
+    // looks only at the slashes and the bytes around them.
+    bool skipPastRecordEnd();
+
     // True after a read error of the operating system (not at a plain end of file).
     bool failed() const { return failed_; }
 

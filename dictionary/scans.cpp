@@ -4,6 +4,7 @@
 #include "dictionary/linereader.h"
 #include "dictionary/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,7 @@ public:
         std::string_view line;
         if (!reader_.next(line))
             return false;
-        out.clear();
+        out.resize(0); // keeps the capacity, unlike clear()
         appendCp932(line, out);
         return true;
     }
@@ -101,15 +102,7 @@ public:
     }
 
     // Reads lines up to and including the next line that equals "/", testing nothing else.
-    bool skipRecord()
-    {
-        std::string_view line;
-        while (reader_.next(line)) {
-            if (line == kRecordEnd)
-                return true;
-        }
-        return false;
-    }
+    bool skipRecord() { return reader_.skipPastRecordEnd(); }
 
 private:
     LineReader reader_;
@@ -195,6 +188,28 @@ Outcome headwordSearch(const QString &path, const QString &text, ResultTables &t
     }
 }
 
+namespace {
+
+// Byte sequences that every record matching text must hold: for each character of text
+// that only one byte sequence decodes to, that sequence. A record whose bytes lack one of
+// them cannot match and is passed over without being decoded. Kanji come first, as the
+// rarest.
+std::vector<std::string_view> requiredBytes(const QString &text)
+{
+    std::vector<std::string_view> needles;
+    for (QChar c : text) {
+        const std::string_view bytes = cp932UniqueEncoding(c.unicode());
+        if (!bytes.empty() && std::find(needles.begin(), needles.end(), bytes) == needles.end())
+            needles.push_back(bytes);
+    }
+    std::stable_partition(needles.begin(), needles.end(), [](std::string_view b) {
+        return b.size() == 2 && static_cast<unsigned char>(b[0]) >= 0x88;
+    });
+    return needles;
+}
+
+} // namespace
+
 Outcome bodySearch(const QString &path, const QString &text, ResultTables &tables)
 {
     tables.empty();
@@ -202,16 +217,29 @@ Outcome bodySearch(const QString &path, const QString &text, ResultTables &table
     if (!scan.opened())
         return Outcome::Failed;
 
-    // The record's headword, reading and body lines, joined with nothing between; each
-    // body line's place in it is kept so that the hit body is composed only on a match.
-    struct BodyLine
+    const std::vector<std::string_view> needles = requiredBytes(text);
+
+    // The record's headword, reading and body lines as bytes, one after another; each
+    // line's place is kept so that it is decoded on its own, and only when the record may
+    // match. A cross-reference or picture line is kept out of it (length -1): it is an
+    // empty line of the hit body.
+    struct Line
     {
-        qsizetype start;
-        qsizetype length; // -1: a cross-reference or picture line, an empty line in the body
+        size_t start;
+        ptrdiff_t length;
     };
-    QString joined;
-    std::vector<BodyLine> lines;
+    std::string bytes;
+    std::vector<Line> lines;
     std::string_view raw;
+    QString decoded, joined;
+
+    auto isMarked = [&](std::string_view line, std::string_view markBytes, const QString &mark) {
+        if (!bytesMayContain(line, markBytes))
+            return false;
+        decoded.resize(0);
+        appendCp932(line, decoded);
+        return decoded.contains(mark);
+    };
 
     for (;;) {
         if (!scan.hasFurtherLine())
@@ -222,16 +250,14 @@ Outcome bodySearch(const QString &path, const QString &text, ResultTables &table
         if (marker == Scan::Marker::FileEnd)
             return Outcome::Completed;
 
-        joined.clear();
+        bytes.clear();
         lines.clear();
-        if (!scan.read(raw))
-            return Outcome::Failed;
-        appendCp932(raw, joined);
-        const qsizetype headwordLength = joined.size();
-        if (!scan.read(raw))
-            return Outcome::Failed;
-        appendCp932(raw, joined);
-        const qsizetype readingLength = joined.size() - headwordLength;
+        for (int i = 0; i < 2; ++i) { // the headword line and the reading line
+            if (!scan.read(raw))
+                return Outcome::Failed;
+            lines.push_back({bytes.size(), ptrdiff_t(raw.size())});
+            bytes.append(raw);
+        }
 
         int relatedCount = 0;
         int pictureCount = 0;
@@ -242,45 +268,56 @@ Outcome bodySearch(const QString &path, const QString &text, ResultTables &table
                 return Outcome::Completed;
             if (raw == kRecordEnd)
                 break;
-            const qsizetype start = joined.size();
-            appendCp932(raw, joined);
-            const QStringView decoded = QStringView(joined).sliced(start);
-            if (bytesMayContain(raw, kArrowBytes) && decoded.contains(kArrow)) {
+            if (isMarked(raw, kArrowBytes, kArrow)) {
                 if (relatedCount == ResultTables::relatedSlots)
                     return Outcome::Failed;
-                tables.kanren1[relatedCount++] = decoded.toString();
-                joined.truncate(start);
-                lines.push_back({start, -1});
+                tables.kanren1[relatedCount++] = decoded;
+                lines.push_back({bytes.size(), -1});
                 continue;
             }
-            if (bytesMayContain(raw, kPicBytes) && decoded.contains(kPic)) {
+            if (isMarked(raw, kPicBytes, kPic)) {
                 if (pictureCount == ResultTables::pictureSlots)
                     return Outcome::Failed;
-                tables.gazou1[pictureCount++] = decoded.toString();
-                joined.truncate(start);
-                lines.push_back({start, -1});
+                tables.gazou1[pictureCount++] = decoded;
+                lines.push_back({bytes.size(), -1});
                 continue;
             }
-            lines.push_back({start, joined.size() - start});
+            lines.push_back({bytes.size(), ptrdiff_t(raw.size())});
+            bytes.append(raw);
         }
 
-        if (joined.contains(text)) {
-            const QString headword = joined.first(headwordLength);
-            const QString reading = joined.sliced(headwordLength, readingLength);
-            QString body = bodyHeader(headword, reading);
-            for (const BodyLine &l : lines) {
+        const std::string_view recordBytes(bytes);
+        const bool mayMatch = std::all_of(needles.begin(), needles.end(), [&](auto needle) {
+            return recordBytes.find(needle) != std::string_view::npos;
+        });
+        if (mayMatch) {
+            // Each line is decoded on its own: a lead byte at a line's end never pairs
+            // with the next line's first byte.
+            joined.resize(0);
+            std::vector<qsizetype> ends;
+            ends.reserve(lines.size());
+            for (const Line &l : lines) {
                 if (l.length > 0)
-                    body += QStringView(joined).sliced(l.start, l.length);
-                body += crlf;
+                    appendCp932(recordBytes.substr(l.start, size_t(l.length)), joined);
+                ends.push_back(joined.size());
             }
-            const int hit = tables.kensu;
-            if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
-                return Outcome::Failed;
-            for (int s = 0; s < relatedCount; ++s)
-                tables.putRelated(hit, s, tables.kanren1[s]);
-            for (int s = 0; s < pictureCount; ++s)
-                tables.putPicture(hit, s, tables.gazou1[s]);
-            ++tables.kensu;
+            if (joined.contains(text)) {
+                const QString headword = joined.first(ends[0]);
+                const QString reading = joined.sliced(ends[0], ends[1] - ends[0]);
+                QString body = bodyHeader(headword, reading);
+                for (size_t i = 2; i < lines.size(); ++i) {
+                    body += QStringView(joined).sliced(ends[i - 1], ends[i] - ends[i - 1]);
+                    body += crlf;
+                }
+                const int hit = tables.kensu;
+                if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
+                    return Outcome::Failed;
+                for (int s = 0; s < relatedCount; ++s)
+                    tables.putRelated(hit, s, tables.kanren1[s]);
+                for (int s = 0; s < pictureCount; ++s)
+                    tables.putPicture(hit, s, tables.gazou1[s]);
+                ++tables.kensu;
+            }
         }
         for (int s = 0; s < relatedCount; ++s)
             tables.kanren1[s].clear();

@@ -94,3 +94,67 @@ TEST_F(LineReaderTest, OpensOnlyOrdinaryFiles)
     EXPECT_FALSE(reader.open(fifo)); // and returns at once: no writer is waited for
     EXPECT_FALSE(reader.isOpen());
 }
+
+// Skipping to the line "/" must leave the reader exactly where reading line by line would,
+// for every arrangement of slashes and line breaks, also where a buffer ends.
+TEST_F(LineReaderTest, SkipPastRecordEndAgreesWithReadingLineByLine)
+{
+    auto reference = [](const std::vector<std::string> &all) {
+        std::vector<std::string> rest;
+        bool found = false;
+        for (const std::string &l : all) {
+            if (found)
+                rest.push_back(l);
+            else if (l == "/")
+                found = true;
+        }
+        return std::make_pair(found, rest);
+    };
+    auto skipped = [&](const std::string &bytes) {
+        LineReader reader;
+        EXPECT_TRUE(reader.open(write(bytes)));
+        const bool found = reader.skipPastRecordEnd();
+        std::vector<std::string> rest;
+        std::string_view line;
+        while (reader.next(line))
+            rest.emplace_back(line);
+        return std::make_pair(found, rest);
+    };
+    std::vector<std::string> inputs = {"/",
+                                       "/\r\n",
+                                       "a\r\n/",
+                                       "\n/\r\nb",
+                                       "a\n/\r\n/\rb",
+                                       "//\r\n/ \r\n/\r\r\n",
+                                       "x/\r\n/\n\r\n/\r\nend"};
+    unsigned seed = 7;
+    const char alphabet[] = {'/', '\r', '\n', 'a', '\x81'};
+    for (int n = 0; n < 3000; ++n) {
+        std::string s;
+        const int length = int(seed % 12);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            s += alphabet[(seed >> 16) % 5];
+        }
+        inputs.push_back(s);
+    }
+    // The same shapes again where the first read of the buffer ends among them.
+    const size_t mib = size_t(1) << 20;
+    for (size_t back = 1; back <= 4; ++back) {
+        for (const char *tail : {"\r\n/\r\nz", "\r/\rz", "\r\n/\r", "\r\n/", "\r\n/x\r\n/\r\n"}) {
+            std::string s(mib - back, 'a');
+            inputs.push_back(s + tail);
+        }
+    }
+    for (const std::string &in : inputs) {
+        std::vector<std::string> all;
+        {
+            LineReader reader;
+            EXPECT_TRUE(reader.open(write(in)));
+            std::string_view line;
+            while (reader.next(line))
+                all.emplace_back(line);
+        }
+        ASSERT_EQ(skipped(in), reference(all)) << testing::PrintToString(in.substr(0, 40));
+    }
+}
