@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include <sys/stat.h>
 
 using viewer::Message;
 using viewer::syasin;
@@ -212,6 +213,7 @@ private slots:
     void secondOpeningReplacesFirst();
     void loadFailureLeavesNoViewer_data();
     void loadFailureLeavesNoViewer();
+    void namedPipeIsRefusedWithoutWaiting();
     void relativePathStartsAtWorkingDirectory();
     void pathIsUsedWithItsLeadingSpace();
     void pathBeginningWithColonNamesAFile();
@@ -451,6 +453,16 @@ void TestViewer::loadFailureLeavesNoViewer()
     QCOMPARE(liveViewers(), 0);
     QVERIFY(shows.shown.isEmpty());
     QCOMPARE(Module1::gazoumei, failing);
+}
+
+void TestViewer::namedPipeIsRefusedWithoutWaiting()
+{
+    // Opening a pipe for reading waits for a writer that never comes.
+    const QString pipe = path("pipe.png");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(!open(pipe));
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(liveViewers(), 0);
 }
 
 void TestViewer::relativePathStartsAtWorkingDirectory()
