@@ -483,3 +483,19 @@ TEST_F(ScansTest, TitleLookup)
     dictionary::titleLookup(dir.path(), jisyomei); // a directory
     EXPECT_EQ(jisyomei, u"元の題"_qs);
 }
+
+// The body search passes over records without decoding them when their bytes cannot hold
+// the search text; characters that several byte sequences decode to must still be found
+// whichever sequence the file uses.
+TEST_F(ScansTest, BodySearchFindsCharactersWithSeveralEncodings)
+{
+    // "∵" is both 81 E6 and 87 9A; "ⅰ" both EE EF and FA 40; 85 40 decodes to U+FFFD "@".
+    const std::string bytes = file({kTitle}) + "Y\r\nA\r\na\r\n\x87\x9A\r\n/\r\n"
+                              + "Y\r\nB\r\nb\r\n\xEE\xEF\x81\xE6\r\n/\r\n"
+                              + "Y\r\nC\r\nc\r\n\x85\x40\r\n/\r\n*end\r\n";
+    write(bytes);
+    EXPECT_EQ(run(Op::Body, u"∵"_qs).titles, (QStringList{u"A 《 a 》"_qs, u"B 《 b 》"_qs}));
+    EXPECT_EQ(run(Op::Body, u"ⅰ∵"_qs).titles, QStringList{u"B 《 b 》"_qs});
+    EXPECT_EQ(run(Op::Body, u"c\uFFFD@"_qs).titles, QStringList{u"C 《 c 》"_qs});
+    EXPECT_EQ(run(Op::Body, u"Aa∵"_qs).titles, QStringList{u"A 《 a 》"_qs});
+}
