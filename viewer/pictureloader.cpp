@@ -17,6 +17,7 @@ void keepAllocationLimit()
         QImageReader::setAllocationLimit(pictureAllocationLimitMegabytes);
 }
 
+// Shown on screen, every picture takes four bytes a pixel, whatever its format on file.
 bool exceedsAllocationLimit(QSize declared)
 {
     const qint64 bytes = qint64(declared.width()) * declared.height() * 4;

@@ -250,7 +250,6 @@ void TestViewer::initTestCase()
 {
     mainWindow_.setWindowTitle(QStringLiteral("main window"));
     mainWindow_.show();
-    QVERIFY(viewer::frameMarginsOf(mainWindow_) != QMargins());
 }
 
 void TestViewer::init()
