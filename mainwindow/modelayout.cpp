@@ -1,0 +1,98 @@
+#include "mainwindow/modelayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace modelayout {
+
+namespace {
+
+// A window far below its design size would give negative sizes; a control cannot be
+// smaller than nothing.
+double atLeastZero(double twips)
+{
+    return std::max(0.0, twips);
+}
+
+} // namespace
+
+int toPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+double toTwips(int pixels)
+{
+    return pixels * twipsPerPixel;
+}
+
+double asSet(double twips)
+{
+    return twips;
+}
+
+double wholePixels(double twips)
+{
+    return toTwips(toPixels(twips));
+}
+
+CoverLayout coverLayout(double W, double H)
+{
+    CoverLayout layout;
+    layout.Picture1 = {(W - coverPictureWidth) / 2, (H - coverPictureHeight) / 2 - 500,
+                       coverPictureWidth, coverPictureHeight};
+    layout.Label1 = {(W - versionLabelWidth) / 2,
+                     layout.Picture1.top + layout.Picture1.height + 200, versionLabelWidth,
+                     versionLabelHeight};
+    return layout;
+}
+
+ModeLayout modeLayout(double W, double H, Variant variant, Report report)
+{
+    const bool body = variant == Variant::Body;
+    ModeLayout layout;
+
+    layout.List1 = {360, 700, atLeastZero(W - 700), atLeastZero((H - 2500) / 2)};
+    const double list1Height = report(layout.List1.height);
+
+    layout.Text1.left = 360;
+    layout.Text1.top = 700 + list1Height + 60;
+    layout.Text1.height = atLeastZero(H - report(layout.Text1.top) - 2000);
+    layout.Text1.width = atLeastZero(W - 700);
+    const double text1Top = report(layout.Text1.top);
+    const double text1Height = report(layout.Text1.height);
+
+    const double listsTop = 700 + list1Height + 60 + (H - text1Top - 2000);
+    const double listsHeight = atLeastZero(H - list1Height - text1Height - 1600);
+    layout.List2 = {360, listsTop, atLeastZero(body ? W - 1000 : (W - 700) / 2 - 10), listsHeight};
+    layout.List4 = {W / 2, listsTop, atLeastZero(body ? (W - 700) / 2 - 10 : (W - 700) / 2),
+                    listsHeight};
+
+    layout.Image2 = {360, 700 + list1Height, atLeastZero(W - 700), 60};
+    layout.Picture2 = layout.Image2;
+    return layout;
+}
+
+double hitListHeight(int kensu, double H)
+{
+    if (kensu < 4)
+        return 1100;
+    if (kensu < 8)
+        return 2100;
+    if (kensu < 11)
+        return 3200;
+    return atLeastZero((H - 2500) / 2);
+}
+
+UnderHitList underHitList(double L, double H, Report report)
+{
+    UnderHitList under;
+    under.text1Top = 700 + L + 60;
+    under.text1Height = atLeastZero(H - report(under.text1Top) - 2000);
+    under.image2Top = 700 + L;
+    under.image2Height = 60;
+    under.picture2Top = 700 + L;
+    return under;
+}
+
+} // namespace modelayout

@@ -1,0 +1,86 @@
+#pragma once
+
+// The layout rules of the main window, in twips, as pure functions of the window's outer
+// size W x H and of what the controls report. Nothing here touches a widget: the window
+// converts to pixels at the edge (toPixels) and sets what these functions return.
+
+namespace modelayout {
+
+// 15 twips make one logical pixel; Qt scales logical pixels on high-density screens.
+constexpr double twipsPerPixel = 15.0;
+
+// Twips to whole pixels, rounded to the nearest pixel.
+int toPixels(double twips);
+double toTwips(int pixels);
+
+// What a control reports after a length or position was set on it. Every control of the
+// window, list boxes included, reports what was set rounded to whole pixels (a list box
+// here does not shrink itself to whole rows). asSet reports the exact value, as in a
+// window whose controls report what was set; both give the same places wherever the
+// values are whole pixels already.
+using Report = double (*)(double twips);
+double asSet(double twips);
+double wholePixels(double twips);
+
+struct Place
+{
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+
+    bool operator==(const Place &) const = default;
+};
+
+// Design sizes the layouts depend on.
+constexpr double designClientWidth = 12840;
+constexpr double designClientHeight = 9360;
+constexpr double coverPictureWidth = 6015;
+constexpr double coverPictureHeight = 6255;
+constexpr double versionLabelWidth = 8655;
+constexpr double versionLabelHeight = 240;
+
+// The cover screen at startup: the cover picture centred (500 twips above the middle) and
+// the version label centred 200 twips under it. Both keep their design sizes.
+struct CoverLayout
+{
+    Place Picture1;
+    Place Label1;
+};
+CoverLayout coverLayout(double W, double H);
+
+// The two variants of the mode layout differ in the widths of List2 and List4 only.
+enum class Variant { Headword, Body };
+
+// The mode layout of the three search screens. Each step reads what the controls of the
+// earlier steps report (report), so the body text box starts 60 twips under the hit list
+// as the list really stands. Sizes that a small window would make negative are 0.
+struct ModeLayout
+{
+    Place List1;
+    Place Text1;
+    Place List2;
+    Place List4;
+    Place Image2;
+    Place Picture2;
+};
+ModeLayout modeLayout(double W, double H, Variant variant, Report report = asSet);
+
+// The hit list's height for kensu hits: 1100, 2100 or 3200 twips for up to 3, 7 or 10
+// hits; the mode layout's (H - 2500) / 2 for more.
+double hitListHeight(int kensu, double H);
+
+// What lies under the hit list once it reports the height L: the body text box starts 60
+// twips under it and ends 2000 twips above the window's lower edge, the splitter bar and
+// the tracking bar fill the gap. Left edges and widths stay as they are.
+struct UnderHitList
+{
+    double text1Top = 0;
+    double text1Height = 0;
+    double image2Top = 0;
+    double image2Height = 0;
+    double picture2Top = 0;
+};
+UnderHitList underHitList(double L, double H, Report report = asSet);
+
+} // namespace modelayout
