@@ -192,6 +192,7 @@ private slots:
     void hitListHeight_data();
     void hitListHeight();
     void listingWithoutHits();
+    void displayEnablesBackAfterAPreviousTerm();
 
     void titleLabelWhenLeavingTheCover_data();
     void titleLabelWhenLeavingTheCover();
@@ -904,6 +905,22 @@ void BorelamainTest::listingWithoutHits()
     QCOMPARE(session.label("Label2")->text(), fixtures::titleText);
     QCOMPARE(session.window->bunrui, qint16(7));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Back is enabled by a display once there is a previous term (hit selection sets it).
+void BorelamainTest::displayEnablesBackAfterAPreviousTerm()
+{
+    Session session(fixtures::small);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.window->mae = QStringLiteral("アルト ");
+
+    session.search("Text4", "どこにもない");
+    QVERIFY2(!session.command("return1")->isEnabled(), "a search without hits shows nothing");
+    session.search("Text4", "教会");
+    QVERIFY(session.command("return1")->isEnabled());
+    session.choose("SERCH");
+    QVERIFY2(session.command("return1")->isEnabled(), "a mode command leaves Back as it was");
 }
 
 // ---- Title label ------------------------------------------------------------------------

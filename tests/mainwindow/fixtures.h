@@ -8,46 +8,50 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 
 namespace fixtures {
 
+// Joins lines with CR LF after each.
+inline QByteArray crlfLines(std::initializer_list<const char *> lines)
+{
+    QByteArray file;
+    for (const char *line : lines)
+        file += QByteArray(line) + "\r\n";
+    return file;
+}
+
 // 改訂ヴェルタ事典 辞書 第一版
-inline const QByteArray titleLine = "\x89\xfc\x92\xf9\x83\x94\x83"
-                                    "F\x83\x8b\x83^\x8e\x96\x93T \x8e\xab\x8f\x91 "
-                                    "\x91\xe6\x88\xea\x94\xc5\r\n";
+inline const QByteArray titleLine = crlfLines({"\x89\xfc\x92\xf9\x83\x94\x83"
+                                               "F\x83\x8b\x83^\x8e\x96\x93T "
+                                               "\x8e\xab\x8f\x91 \x91\xe6\x88\xea\x94\xc5"});
 
 // Three records: a term with a body, a cross-reference and a picture line, a
 // headquarters entry and a person. No place name (category D).
-inline const QByteArray small = titleLine + QByteArray("Y\r\n") +    // Y
-                                QByteArray("\x8b\xb3\x89\xef\r\n") + // 教会
-                                QByteArray(
-                                    "\x82\xab\x82\xe5\x82\xa4\x82\xa9\x82\xa2\r\n") + // きょうかい
-                                QByteArray("\x8b\xb3\x89\xef\x82\xcd\x90M\x8b\xc2\x82\xcc\x8f\xea"
-                                           "\x82\xc5\x82\xa0\x82\xe9\x81"
-                                           "B\r\n") + // 教会は信仰の場である。
-                                QByteArray(
-                                    "\x81\xa8\x8b\xb3\x89\xef\x96{\x95\x94\r\n") + // →教会本部
-                                QByteArray("pic=pics/church.jpg\r\n") + // pic=pics/church.jpg
-                                QByteArray("\r\n") +                    // (an empty body line)
-                                QByteArray("\x93\xf1\x8ds\x96\xda\x82\xcc\x96{\x95\xb6\x81"
-                                           "B\r\n") + // 二行目の本文。
-                                QByteArray("/\r\n") + // /
-                                QByteArray("H\r\n") + // H
-                                QByteArray("\x8b\xb3\x89\xef\x96{\x95\x94\r\n") + // 教会本部
-                                QByteArray("\x82\xab\x82\xe5\x82\xa4\x82\xa9\x82\xa2\x82\xd9\x82"
-                                           "\xf1\x82\xd4\r\n") + // きょうかいほんぶ
-                                QByteArray("\x96{\x95\x94\x82\xcc\x90\xe0\x96\xbe\x81"
-                                           "B\r\n") + // 本部の説明。
-                                QByteArray("/\r\n") + // /
-                                QByteArray("P\r\n") + // P
-                                QByteArray("\x83"
-                                           "A\x83\x8b\x83g\r\n") +           // アルト
-                                QByteArray("\x82\xa0\x82\xe9\x82\xc6\r\n") + // あると
-                                QByteArray("\x90l\x95\xa8\x82\xcc\x90\xe0\x96\xbe\x81"
-                                           "B\r\n") +    // 人物の説明。
-                                QByteArray("/\r\n") +    // /
-                                QByteArray("*end\r\n") + // *end
-                                QByteArray();
+// clang-format off
+inline const QByteArray small = titleLine + crlfLines({
+    "Y",
+    "\x8b\xb3\x89\xef",                                                  // 教会
+    "\x82\xab\x82\xe5\x82\xa4\x82\xa9\x82\xa2",                              // きょうかい
+    "\x8b\xb3\x89\xef\x82\xcd\x90M\x8b\xc2\x82\xcc\x8f\xea\x82\xc5\x82\xa0\x82\xe9\x81" "B", // 教会は信仰の場である。
+    "\x81\xa8\x8b\xb3\x89\xef\x96{\x95\x94",                                // →教会本部
+    "pic=pics/church.jpg",
+    "",
+    "\x93\xf1\x8ds\x96\xda\x82\xcc\x96{\x95\xb6\x81" "B",                   // 二行目の本文。
+    "/",
+    "H",
+    "\x8b\xb3\x89\xef\x96{\x95\x94",                                        // 教会本部
+    "\x82\xab\x82\xe5\x82\xa4\x82\xa9\x82\xa2\x82\xd9\x82\xf1\x82\xd4",              // きょうかいほんぶ
+    "\x96{\x95\x94\x82\xcc\x90\xe0\x96\xbe\x81" "B",                         // 本部の説明。
+    "/",
+    "P",
+    "\x83" "A\x83\x8b\x83g",                                             // アルト
+    "\x82\xa0\x82\xe9\x82\xc6",                                          // あると
+    "\x90l\x95\xa8\x82\xcc\x90\xe0\x96\xbe\x81" "B",                         // 人物の説明。
+    "/",
+    "*end",
+});
+// clang-format on
 
 // The same title line spelt out, as the title label shows it.
 inline const QString titleText = QStringLiteral("改訂ヴェルタ事典 辞書 第一版");
