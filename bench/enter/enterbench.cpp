@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() < 6 || (args.size() - 3) % 3 != 0) {
-        std::fprintf(stderr, "usage: enterbench JTNTOOL ROUNDS NAME FILE TEXT [NAME FILE TEXT ...]\n");
+        std::fprintf(stderr,
+                     "usage: enterbench JTNTOOL ROUNDS NAME FILE TEXT [NAME FILE TEXT ...]\n");
         return 2;
     }
     const QString jtntool = args[1];
@@ -101,11 +102,12 @@ int main(int argc, char *argv[])
             c.hits = window.tables.kensu;
 
             timer.start();
-            const auto outcome = dictionary::headwordSearch(dictionary::dictionaryFileName, c.text, tables);
+            const auto outcome =
+                dictionary::headwordSearch(dictionary::dictionaryFileName, c.text, tables);
             c.engine.push_back(milliseconds(timer));
             if (outcome != dictionary::Outcome::Completed || tables.kensu != c.hits) {
-                std::fprintf(stderr, "enterbench: %s: the engine found %d hits\n", qPrintable(c.name),
-                             int(tables.kensu));
+                std::fprintf(stderr, "enterbench: %s: the engine found %d hits\n",
+                             qPrintable(c.name), int(tables.kensu));
                 return 1;
             }
 
