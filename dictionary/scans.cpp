@@ -36,7 +36,9 @@ bool isMarkerOf(std::string_view line, int code)
 {
     if (code == 8)
         return isAnyMarker(line);
-    return line.size() == 1 && line[0] == markerLetter(code);
+    // A code that names no category has no letter (markerLetter gives NUL): nothing is
+    // listed, not even the records under a line that holds one NUL byte.
+    return code >= 1 && code <= 7 && line.size() == 1 && line[0] == markerLetter(code);
 }
 
 // Cheap byte test ahead of the decode: a line whose bytes do not hold needle cannot hold
@@ -109,6 +111,38 @@ private:
     OpenFile file_;
 };
 
+// Reads the body of a record that is taken as hit number hit: each cross-reference line
+// and picture line goes straight into the hit's next slot and leaves an empty line in the
+// body; every other line is added to body with CR LF. Stops at the line "/" or at the line
+// "*end", which is not added.
+enum class BodyEnd { RecordEnd, FileEnd, Broken }; // Broken: no further line, or a slot overflow
+
+BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, QString &line)
+{
+    int relatedSlot = 0;
+    int pictureSlot = 0;
+    for (;;) {
+        if (!scan.readDecoded(line))
+            return BodyEnd::Broken;
+        if (line.contains(kArrow)) {
+            if (!tables.putRelated(hit, relatedSlot++, line))
+                return BodyEnd::Broken;
+            line.resize(0);
+        }
+        if (line.contains(kPic)) {
+            if (!tables.putPicture(hit, pictureSlot++, line))
+                return BodyEnd::Broken;
+            line.resize(0);
+        }
+        if (line == QLatin1StringView("/"))
+            return BodyEnd::RecordEnd;
+        if (line == QLatin1StringView("*end"))
+            return BodyEnd::FileEnd;
+        body += line;
+        body += crlf;
+    }
+}
+
 } // namespace
 
 void titleLookup(const QString &path, QString &jisyomei)
@@ -157,33 +191,17 @@ Outcome headwordSearch(const QString &path, const QString &text, ResultTables &t
         }
 
         const int hit = tables.kensu;
-        int relatedSlot = 0;
-        int pictureSlot = 0;
         body = bodyHeader(headword, reading);
-        for (;;) {
-            if (!scan.readDecoded(line))
+        switch (readTakenBody(scan, tables, hit, body, line)) {
+        case BodyEnd::Broken:
+            return Outcome::Failed;
+        case BodyEnd::FileEnd: // the record being read does not become a hit
+            return Outcome::Completed;
+        case BodyEnd::RecordEnd:
+            if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
                 return Outcome::Failed;
-            if (line.contains(kArrow)) {
-                if (!tables.putRelated(hit, relatedSlot++, line))
-                    return Outcome::Failed;
-                line.clear();
-            }
-            if (line.contains(kPic)) {
-                if (!tables.putPicture(hit, pictureSlot++, line))
-                    return Outcome::Failed;
-                line.clear();
-            }
-            if (line == QLatin1StringView("/")) {
-                if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
-                    return Outcome::Failed;
-                body = QString();
-                ++tables.kensu;
-                break;
-            }
-            if (line == QLatin1StringView("*end"))
-                return Outcome::Completed;
-            body += line;
-            body += crlf;
+            body = QString();
+            ++tables.kensu;
         }
     }
 }
@@ -345,29 +363,18 @@ void categoryListing(const QString &path, int code, ResultTables &tables)
             return;
 
         const int hit = tables.kensu;
-        int relatedSlot = 0;
-        int pictureSlot = 0;
         body = bodyHeader(headword, reading);
-        for (;;) {
-            if (!scan.readDecoded(line))
-                return;
-            if (line.contains(kArrow)) {
-                if (!tables.putRelated(hit, relatedSlot++, line))
-                    return;
-                line.clear();
-            }
-            if (line.contains(kPic)) {
-                if (!tables.putPicture(hit, pictureSlot++, line))
-                    return;
-                line.clear();
-            }
-            if (line == QLatin1StringView("/"))
-                break;
-            body += line;
+        switch (readTakenBody(scan, tables, hit, body, line)) {
+        case BodyEnd::Broken:
+            return;
+        case BodyEnd::FileEnd:
+            // A file end line inside a taken record is the last line of its body, and the
+            // scan goes on after it.
+            body += QLatin1StringView("*end");
             body += crlf;
-            // A file end line inside a taken record is the last line of its body.
-            if (line == QLatin1StringView("*end"))
-                break;
+            break;
+        case BodyEnd::RecordEnd:
+            break;
         }
         if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
             return;
