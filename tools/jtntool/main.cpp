@@ -1,11 +1,15 @@
 // jtntool: the dictionary engine on the command line. It runs the very same scans as the
 // viewer, for the people who write dictionary files and for tests.
 
+#include "dictionary/check.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QString>
 #include <QStringDecoder>
 
@@ -21,17 +25,25 @@ namespace {
 constexpr int kExitCompleted = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// check: nothing found, warnings only, errors (the same number as a usage error).
+constexpr int kExitClean = 0;
+constexpr int kExitWarnings = 1;
+constexpr int kExitErrors = 2;
 
 const char kUsage[] =
     "usage: jtntool [--json] title FILE\n"
     "       jtntool [--json] search FILE TEXT   headword search (and jump search)\n"
     "       jtntool [--json] body FILE TEXT     body search\n"
     "       jtntool [--json] list FILE CODE     category listing, CODE 1 to 8\n"
+    "       jtntool [--json] check FILE         tells a dictionary's author what each\n"
+    "                                           search will make of the file\n"
     "\n"
     "TEXT is UTF-8 and used as given, spaces included; it must not be blank.\n"
     "CODE: 1 terms (Y), 2 books (G), 3 headquarters (H), 4 persons (P),\n"
     "      5 churches (C), 6 other (K), 7 place names (D), 8 all.\n"
-    "Exit status: 0 completed, 1 failed, 2 usage error.\n";
+    "Exit status: 0 completed, 1 failed, 2 usage error.\n"
+    "check exits 0 when it finds nothing, 1 for warnings only, 2 for errors.\n"
+    "See jtntool(1).\n";
 
 int usageError(const std::string &message)
 {
@@ -144,6 +156,82 @@ int report(const dictionary::ResultTables &tables, dictionary::Outcome outcome, 
     return completed ? kExitCompleted : kExitFailed;
 }
 
+// The picture test of check: decodes the file as the viewer's image plugins do.
+dictionary::PictureStatus probePicture(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return dictionary::PictureStatus::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return dictionary::PictureStatus::Undecodable;
+    QImageReader reader(&file);
+    return reader.read().isNull() ? dictionary::PictureStatus::Undecodable
+                                  : dictionary::PictureStatus::Readable;
+}
+
+const char *severityName(dictionary::Severity severity)
+{
+    return severity == dictionary::Severity::Error ? "error" : "warning";
+}
+
+int check(const QString &path, const std::string &shownPath, bool json)
+{
+    const dictionary::CheckReport report = dictionary::checkDictionary(path, probePicture);
+    const int errors = report.errors();
+    const int warnings = report.warnings();
+    Output out;
+    if (json) {
+        out.raw(R"({"findings": [)");
+        bool first = true;
+        for (const dictionary::Finding &f : report.findings) {
+            out.raw(first ? "\n  " : ",\n  ");
+            first = false;
+            out.raw(R"({"line": )");
+            out.raw(std::to_string(f.line));
+            out.raw(R"(, "severity": ")");
+            out.raw(severityName(f.severity));
+            out.raw(R"(", "code": ")");
+            out.raw(dictionary::findingCodeName(f.code));
+            out.raw(R"(", "message": )");
+            out.json(f.message);
+            out.raw("}");
+        }
+        out.raw(report.findings.empty() ? "]" : "\n]");
+        out.raw(R"(, "errors": )");
+        out.raw(std::to_string(errors));
+        out.raw(R"(, "warnings": )");
+        out.raw(std::to_string(warnings));
+        out.raw("}\n");
+    } else {
+        // FILE:LINE: severity: message [code], as compilers write it, so that editors can
+        // jump to the line; a finding about the whole file has no line.
+        for (const dictionary::Finding &f : report.findings) {
+            out.raw(shownPath);
+            if (f.line > 0) {
+                out.raw(":");
+                out.raw(std::to_string(f.line));
+            }
+            out.raw(": ");
+            out.raw(severityName(f.severity));
+            out.raw(": ");
+            out.text(f.message);
+            out.raw(" [");
+            out.raw(dictionary::findingCodeName(f.code));
+            out.raw("]\n");
+        }
+        out.raw(shownPath);
+        if (errors == 0 && warnings == 0) {
+            out.raw(": no problems found\n");
+        } else {
+            out.raw(": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+                    std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n"));
+        }
+    }
+    if (errors > 0)
+        return kExitErrors;
+    return warnings > 0 ? kExitWarnings : kExitClean;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,8 +253,8 @@ int main(int argc, char **argv)
         return usageError("no command given");
 
     const std::string &verb = args[0];
-    const size_t wanted = verb == "title" ? 2 : 3;
-    if (verb != "title" && verb != "search" && verb != "body" && verb != "list")
+    const size_t wanted = verb == "title" || verb == "check" ? 2 : 3;
+    if (verb != "title" && verb != "search" && verb != "body" && verb != "list" && verb != "check")
         return usageError("unknown command '" + verb + "'");
     if (args.size() != wanted)
         return usageError("'" + verb + "' takes " +
@@ -175,6 +263,9 @@ int main(int argc, char **argv)
     QString path;
     if (!fromUtf8(args[1].c_str(), path) || path.isEmpty())
         return usageError("FILE is not a readable UTF-8 file name");
+
+    if (verb == "check")
+        return check(path, args[1], json);
 
     if (verb == "title") {
         QString jisyomei;

@@ -1,0 +1,1331 @@
+#include "dictionary/check.h"
+
+#include "dictionary/cp932.h"
+#include "dictionary/linereader.h"
+#include "dictionary/resulttables.h"
+#include "dictionary/scans.h"
+#include "dictionary/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringMatcher>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace dictionary {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr int kRelatedSlots = ResultTables::relatedSlots; // 21, of which the viewer shows 20
+constexpr int kPictureSlots = ResultTables::pictureSlots; // 11, of which the viewer shows 10
+constexpr int kHitCapacity = ResultTables::hitCapacity;
+constexpr int kAllCategories = 8;
+
+const QString kArrow = QStringLiteral("→");
+const QString kPic = QStringLiteral("pic=");
+const QString kTitleMark = QStringLiteral("辞書");
+constexpr std::string_view kArrowBytes = "\x81\xA8"sv;
+constexpr std::string_view kTitleBytes = "\x8E\xAB\x8F\x91"sv;
+constexpr std::string_view kPicBytes = "pic="sv;
+
+// One line of the file, classified once for every scan that the checker follows. Like the
+// scans, the checker decodes only the lines whose text it needs.
+struct Line
+{
+    const QString &text() const
+    {
+        if (!decoded) {
+            decodedText.resize(0); // keeps the capacity, unlike clear()
+            appendCp932(bytes, decodedText);
+            decoded = true;
+        }
+        return decodedText;
+    }
+
+    qint64 number = 0;
+    std::string_view bytes;
+    mutable QString decodedText;
+    mutable bool decoded = false;
+    int marker = 0; // the category code whose marker letter the line equals, or 0
+    bool recordEnd = false;
+    bool fileEnd = false;
+    bool blank = false;
+    bool crossReference = false; // contains "→"
+    bool picture = false;        // contains "pic=" and not "→"
+};
+
+// Lines that an author meant as a marker, "/" or "*end" but that the scans do not take as
+// one: the scans compare whole lines exactly, so a space, a full-width form or lower case
+// makes them ordinary lines.
+enum class LookAlike { None, Marker, RecordEnd, FileEnd };
+
+struct LookAlikeLine
+{
+    LookAlike kind = LookAlike::None;
+    QString why;
+};
+
+LookAlikeLine lookAlike(const Line &line)
+{
+    // The longest look-alike worth telling is a full-width "＊ｅｎｄ" with a few spaces.
+    if (line.bytes.empty() || line.bytes.size() > 16 || line.marker || line.recordEnd ||
+        line.fileEnd)
+        return {};
+    const QString &text = line.text();
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    QString folded;
+    bool fullWidth = false;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            folded += QChar(char16_t(c - 0xFEE0));
+            fullWidth = true;
+        } else {
+            folded += QChar(c);
+        }
+    }
+
+    LookAlikeLine found;
+    const char upper = folded.size() == 1 ? folded[0].toUpper().toLatin1() : '\0';
+    if (upper && std::memchr("YGHPCKD", upper, 7)) {
+        found.kind = LookAlike::Marker;
+    } else if (folded == u"/") {
+        found.kind = LookAlike::RecordEnd;
+    } else if (folded.compare(u"*end", Qt::CaseInsensitive) == 0) {
+        found.kind = LookAlike::FileEnd;
+    } else {
+        return {};
+    }
+
+    QStringList why;
+    if (begin > 0)
+        why << QStringLiteral("a space before it");
+    if (end < text.size())
+        why << QStringLiteral("a space after it");
+    if (fullWidth)
+        why << QStringLiteral("full-width characters");
+    if (found.kind == LookAlike::Marker && folded[0].isLower())
+        why << QStringLiteral("a lower-case letter");
+    if (found.kind == LookAlike::FileEnd && folded != u"*end")
+        why << QStringLiteral("capital letters");
+    found.why = why.join(QStringLiteral(", "));
+    return found;
+}
+
+// Dictionary text inside a message: quoted, shortened, and with control characters made
+// visible so that a message stays on one line.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype kLongest = 40;
+    QString shown = text.size() > kLongest ? text.first(kLongest) : text;
+    if (!shown.isEmpty() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+    }
+    if (shown.size() < text.size())
+        shown += QChar(0x2026);
+    return u'\'' + shown + u'\'';
+}
+
+QString lineNumber(qint64 line)
+{
+    return QStringLiteral("line ") + QString::number(line);
+}
+
+QString lineRange(qint64 first, qint64 last)
+{
+    if (first == last)
+        return lineNumber(first);
+    return QStringLiteral("lines %1 to %2").arg(first).arg(last);
+}
+
+// A record as messages name it: its headword, or its place when the headword is empty.
+QString recordName(const QString &headword, qint64 line)
+{
+    if (headword.isEmpty())
+        return QStringLiteral("the record at ") + lineNumber(line);
+    return QStringLiteral("the record ") + quoted(headword) + QStringLiteral(" (") +
+           lineNumber(line) + u')';
+}
+
+QString listingNames(const std::vector<int> &codes)
+{
+    QStringList letters;
+    bool all = false;
+    for (int code : codes) {
+        if (code == kAllCategories)
+            all = true;
+        else
+            letters << QString(QChar(markerLetter(code)));
+    }
+    QString names;
+    if (letters.size() == 1) {
+        names = QStringLiteral("the ") + letters[0] + QStringLiteral(" listing");
+    } else if (letters.size() > 1) {
+        const QString last = letters.takeLast();
+        names = QStringLiteral("the ") + letters.join(QStringLiteral(", ")) +
+                QStringLiteral(" and ") + last + QStringLiteral(" listings");
+    }
+    if (all) {
+        if (!names.isEmpty())
+            names += QStringLiteral(" and ");
+        names += QStringLiteral("the listing of all categories");
+    }
+    return names;
+}
+
+// What a category listing did with one line.
+enum class Did {
+    Idle,       // it had stopped before the line
+    PassedOver, // its marker scan read the line and went on
+    Started,    // the line is a marker that starts one of its records
+    TookHeadword,
+    TookReading,
+    TookBody,         // a body line, cross-reference and picture lines included
+    EndedRecord,      // the "/" that ends a record
+    EndedAtFileEnd,   // "*end" as the last line of a record's body; the listing goes on
+    StoppedAtFileEnd, // "*end" read by its marker scan
+    StoppedAtOverflow,
+    StoppedAtCut, // the 5002nd entry
+};
+
+// A category listing, followed line by line: which lines start its records, which end it.
+class ListingScan
+{
+public:
+    explicit ListingScan(int code = kAllCategories) : code_(code) {}
+
+    Did step(const Line &line)
+    {
+        switch (state_) {
+        case State::Stopped:
+            return Did::Idle;
+        case State::Outside:
+            if (line.fileEnd)
+                return stop(Did::StoppedAtFileEnd);
+            if (line.marker && (code_ == kAllCategories || line.marker == code_)) {
+                state_ = State::Headword;
+                recordLine_ = line.number;
+                related_ = pictures_ = 0;
+                return Did::Started;
+            }
+            return Did::PassedOver;
+        case State::Headword:
+            headword_ = line.text();
+            state_ = State::Reading;
+            return Did::TookHeadword;
+        case State::Reading:
+            state_ = State::Body;
+            return Did::TookReading;
+        case State::Body:
+            break;
+        }
+        // Past the last place of the tables, even the first cross-reference or picture
+        // line of a record has no slot to go to.
+        if (line.crossReference || line.picture) {
+            if (hits_ == kHitCapacity)
+                return stop(Did::StoppedAtCut);
+            if (line.crossReference && ++related_ > kRelatedSlots)
+                return stop(Did::StoppedAtOverflow);
+            if (line.picture && ++pictures_ > kPictureSlots)
+                return stop(Did::StoppedAtOverflow);
+            return Did::TookBody;
+        }
+        if (line.recordEnd || line.fileEnd) {
+            if (hits_ == kHitCapacity)
+                return stop(Did::StoppedAtCut);
+            ++hits_;
+            state_ = State::Outside;
+            return line.fileEnd ? Did::EndedAtFileEnd : Did::EndedRecord;
+        }
+        return Did::TookBody;
+    }
+
+    int code() const { return code_; }
+    bool inRecord() const
+    {
+        return state_ == State::Headword || state_ == State::Reading || state_ == State::Body;
+    }
+    QString record() const { return recordName(headword_, recordLine_); }
+    qint64 recordLine() const { return recordLine_; }
+
+private:
+    enum class State { Outside, Headword, Reading, Body, Stopped };
+
+    Did stop(Did why)
+    {
+        state_ = State::Stopped;
+        return why;
+    }
+
+    int code_;
+    State state_ = State::Outside;
+    qint64 recordLine_ = 0;
+    QString headword_;
+    int related_ = 0;
+    int pictures_ = 0;
+    int hits_ = 0;
+};
+
+// A phrase about some listings, in its singular and plural forms ("stops here", "stop
+// here"); listings that did the same are named together.
+struct Phrase
+{
+    QString one;
+    QString many;
+};
+
+template <typename PhraseOf>
+QString aboutListings(const std::array<ListingScan, 9> &listings, const std::array<Did, 9> &did,
+                      const std::vector<int> &codes, PhraseOf phraseOf)
+{
+    std::vector<std::pair<Phrase, std::vector<int>>> groups;
+    for (int code : codes) {
+        const std::optional<Phrase> phrase = phraseOf(listings[code], did[code]);
+        if (!phrase)
+            continue;
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const auto &g) { return g.first.one == phrase->one; });
+        if (same == groups.end())
+            groups.push_back({*phrase, {code}});
+        else
+            same->second.push_back(code);
+    }
+    QStringList parts;
+    for (const auto &[phrase, group] : groups) {
+        parts << listingNames(group) + u' ' + (group.size() > 1 ? phrase.many : phrase.one);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+const std::vector<int> kEveryListing = {1, 2, 3, 4, 5, 6, 7, 8};
+
+// True when the bytes are well-formed UTF-8 (and hold at least one multi-byte sequence).
+bool looksLikeUtf8(std::string_view bytes)
+{
+    bool multiByte = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        if (b < 0x80)
+            follow = 0;
+        else if (b >= 0xC2 && b <= 0xDF)
+            follow = 1;
+        else if (b >= 0xE0 && b <= 0xEF)
+            follow = 2;
+        else if (b >= 0xF0 && b <= 0xF4)
+            follow = 3;
+        else
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        multiByte = multiByte || follow > 0;
+        i += size_t(follow) + 1;
+    }
+    return multiByte;
+}
+
+// The 0-based byte offset of the first byte that the decoder turns into U+FFFD, and how
+// many such places the line has: a lead byte that makes no character with the next one.
+struct BadBytes
+{
+    qsizetype first = -1;
+    int count = 0;
+};
+
+BadBytes findBadBytes(std::string_view bytes)
+{
+    // Every lead and trail byte that make a character, indexed lead * 256 + trail: the
+    // decoder's own answer, asked once for all pairs rather than once a character.
+    static const std::vector<unsigned char> valid = [] {
+        std::vector<unsigned char> table(256 * 256);
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                table[size_t(lead) * 256 + size_t(trail)] = cp932Pair(lead, trail) != 0;
+        }
+        return table;
+    }();
+    static const std::array<bool, 256> isLead = [] {
+        std::array<bool, 256> lead{};
+        for (int b = 0; b < 256; ++b)
+            lead[size_t(b)] = isCp932Lead(static_cast<unsigned char>(b));
+        return lead;
+    }();
+    BadBytes bad;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        if (!isLead[p[i]]) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && valid[size_t(p[i]) * 256 + p[i + 1]]) {
+            i += 2;
+            continue;
+        }
+        if (bad.first < 0)
+            bad.first = qsizetype(i);
+        ++bad.count;
+        ++i;
+    }
+    return bad;
+}
+
+// The blank test of the trim rule on the bytes: spaces and ideographic spaces only.
+bool isBlankBytes(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == ' ')
+            continue;
+        if (bytes[i] == '\x81' && i + 1 < bytes.size() && bytes[i + 1] == '\x40') {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+QString hexByte(unsigned char b)
+{
+    return QStringLiteral("0x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
+}
+
+class Checker
+{
+public:
+    Checker(const QString &path, const PictureProbe &probe) : path_(path), probe_(probe)
+    {
+        for (int code = 1; code <= kAllCategories; ++code)
+            listings_[code] = ListingScan(code);
+    }
+
+    CheckReport run();
+
+private:
+    // Where the headword search's scan stands. Its record ends only at a "/", as the
+    // scan that skips a record that does not match reads it; the body search and the
+    // listing of all categories cut records the same way until a "*end" stands in one.
+    enum class Where { Outside, Headword, Reading, Body, AfterFileEnd };
+
+    struct Record
+    {
+        qint64 line = 0;
+        QString headword;
+        int related = 0;
+        int pictures = 0;
+        qint64 fileEndLine = 0;
+        qint64 hiddenRelatedLine = 0; // the 21st cross-reference line
+        qint64 hiddenPictureLine = 0; // the 11th picture line
+        QString hiddenRelated;
+        QString hiddenPicture;
+        qint64 relatedOverflowLine = 0; // the 22nd
+        qint64 pictureOverflowLine = 0; // the 12th
+        QString relatedOverflowEffects;
+        QString pictureOverflowEffects;
+        QString name() const { return recordName(headword, line); }
+    };
+
+    // The body search reads every record; once it stops or fails, nothing after reaches it.
+    enum class BodySearch { Running, Stopped, Failed };
+
+    void classify(std::string_view bytes);
+    void checkBytes();
+    void follow();
+    void outside();
+    void headwordOrReading(bool headword);
+    void body();
+    void closeRecord();
+    void finish();
+    void resolveCrossReferences();
+    void resolvePictures();
+
+    void add(Severity severity, FindingCode code, qint64 line, QString message)
+    {
+        report_.findings.push_back({line, severity, code, std::move(message)});
+    }
+    void flushStrayLines();
+    QString bodySearchAbsent() const;
+    QString overflowEffects();
+
+    QString path_;
+    const PictureProbe &probe_;
+    CheckReport report_;
+
+    Line line_;
+    qint64 lines_ = 0;
+    Where where_ = Where::Outside;
+    Record record_;
+    int records_ = 0;
+    qint64 linesSinceRecordLoop_ = 0; // lines the marker scan read since the last "/"
+    qint64 fileEndLine_ = 0;
+    BodySearch bodySearch_ = BodySearch::Running;
+    qint64 bodySearchEndLine_ = 0;
+    std::array<ListingScan, 9> listings_;
+    std::array<Did, 9> did_{};
+    std::array<bool, 9> overflowTold_{}; // listings whose stop a record's overflow told of
+
+    qint64 titleLine_ = 0;
+    QString lastRecordHeadword_; // the record last closed, for stray lines after it
+    qint64 lastRecordLine_ = 0;
+    qint64 strayFirst_ = 0;
+    qint64 strayLast_ = 0;
+    bool strayStartsWithRecordEnd_ = false;
+    bool insideFalseRecord_ = false; // after a look-alike marker, up to the next "/"
+    qsizetype pendingSwallow_ = -1;  // a finding waiting for the headword on the next line
+    qint64 afterEndFirst_ = 0;
+    qint64 afterEndLast_ = 0;
+    qint64 afterEndMarker_ = 0;
+
+    qint64 lfOnlyLines_ = 0;
+    bool firstLineHasLf_ = false;
+    qint64 badLines_ = 0;
+    bool allHighLinesUtf8_ = true;
+    qint64 highLines_ = 0;
+
+    struct CrossReference
+    {
+        qint64 line;
+        QString text;
+    };
+    struct Picture
+    {
+        qint64 line;
+        QString text;
+    };
+    std::vector<CrossReference> crossReferences_;
+    std::vector<Picture> pictures_;
+    // Every record's headword, two spaces and reading, each key followed by CR, and where
+    // each headword and reading stands in it.
+    QString keys_;
+    std::vector<std::pair<qsizetype, qsizetype>> names_;
+};
+
+CheckReport Checker::run()
+{
+    LineReader reader;
+    OpenFile file(reader, path_);
+    if (!file) {
+        add(Severity::Error, FindingCode::CannotOpen, 0,
+            QStringLiteral("the file cannot be opened as an ordinary file: every search fails"));
+        return std::move(report_);
+    }
+    std::string_view bytes;
+    while (reader.next(bytes)) {
+        ++lines_;
+        classify(bytes);
+        if (where_ != Where::AfterFileEnd)
+            checkBytes();
+        follow();
+    }
+    if (reader.failed()) {
+        add(Severity::Error, FindingCode::ReadError, lines_ + 1,
+            QStringLiteral("the file could not be read past this point"));
+    }
+    finish();
+    std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.line < b.line; });
+    return std::move(report_);
+}
+
+void Checker::classify(std::string_view bytes)
+{
+    Line &l = line_;
+    l.number = lines_;
+    l.bytes = bytes;
+    // Past "*end" no search reads a line; only the title lookup may still need one.
+    l.decoded = false;
+    l.marker = 0;
+    if (bytes.size() == 1) {
+        if (const void *at = std::memchr("YGHPCKD", bytes[0], 7))
+            l.marker = int(static_cast<const char *>(at) - "YGHPCKD") + 1;
+    }
+    l.recordEnd = bytes == "/"sv;
+    l.fileEnd = bytes == "*end"sv;
+    l.blank = isBlankBytes(bytes);
+    // The same byte test ahead of the decoded one as the scans make.
+    l.crossReference =
+        bytes.find(kArrowBytes) != std::string_view::npos && l.text().contains(kArrow);
+    l.picture = !l.crossReference && bytes.find(kPicBytes) != std::string_view::npos &&
+                l.text().contains(kPic);
+}
+
+void Checker::checkBytes()
+{
+    const Line &l = line_;
+    if (std::memchr(l.bytes.data(), '\n', l.bytes.size())) {
+        const auto lf = std::count(l.bytes.begin(), l.bytes.end(), '\n');
+        ++lfOnlyLines_;
+        if (l.number == 1)
+            firstLineHasLf_ = true;
+        add(Severity::Error, FindingCode::LfLineEnds, l.number,
+            QStringLiteral("this line holds %1 line feed%2 without a carriage return: the viewer "
+                           "ends a line only at CR LF or CR, so it reads the %3 lines you see "
+                           "here as one line")
+                .arg(lf)
+                .arg(lf == 1 ? "" : "s")
+                .arg(lf + 1));
+    }
+
+    const bool high = std::any_of(l.bytes.begin(), l.bytes.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!high)
+        return;
+    ++highLines_;
+    const bool utf8 = allHighLinesUtf8_ && looksLikeUtf8(l.bytes);
+    if (!utf8)
+        allHighLinesUtf8_ = false;
+    const BadBytes bad = findBadBytes(l.bytes);
+    if (bad.first < 0)
+        return;
+    ++badLines_;
+    const auto *p = reinterpret_cast<const unsigned char *>(l.bytes.data());
+    QString bytesShown = hexByte(p[bad.first]);
+    if (size_t(bad.first) + 1 < l.bytes.size())
+        bytesShown += u' ' + hexByte(p[bad.first + 1]);
+    QString message = QStringLiteral("byte %1 (%2) starts no code page 932 character: the viewer "
+                                     "shows the replacement character U+FFFD in its place")
+                          .arg(bad.first + 1)
+                          .arg(bytesShown);
+    if (bad.count > 1)
+        message += QStringLiteral(" (%1 such places in this line)").arg(bad.count);
+    if (looksLikeUtf8(l.bytes))
+        message += QStringLiteral("; the line looks like UTF-8 text");
+    add(Severity::Warning, FindingCode::NotCp932, l.number, message);
+}
+
+// Feeds the line to every scan that the checker follows and reports what surprises.
+void Checker::follow()
+{
+    const Line &l = line_;
+    for (int code = 1; code <= kAllCategories; ++code)
+        did_[code] = listings_[code].step(l);
+
+    if (pendingSwallow_ >= 0) {
+        QString &message = report_.findings[size_t(pendingSwallow_)].message;
+        message.replace(QChar(1), l.text().isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(", ") + quoted(l.text()) + u',');
+        pendingSwallow_ = -1;
+    }
+
+    if (titleLine_ == 0 && l.bytes.find(kTitleBytes) != std::string_view::npos &&
+        l.text().contains(kTitleMark)) {
+        titleLine_ = l.number;
+        if (where_ == Where::Headword || where_ == Where::Reading || where_ == Where::Body) {
+            add(Severity::Warning, FindingCode::TitleInRecord, l.number,
+                QStringLiteral("the viewer takes this line as the dictionary's title, since it is "
+                               "the first line that contains '辞書', but it stands inside ") +
+                    record_.name());
+        }
+    }
+
+    switch (where_) {
+    case Where::Outside:
+        outside();
+        break;
+    case Where::Headword:
+        headwordOrReading(true);
+        break;
+    case Where::Reading:
+        headwordOrReading(false);
+        break;
+    case Where::Body:
+        body();
+        break;
+    case Where::AfterFileEnd:
+        if (!l.blank) {
+            if (afterEndFirst_ == 0)
+                afterEndFirst_ = l.number;
+            afterEndLast_ = l.number;
+            if (l.marker && afterEndMarker_ == 0)
+                afterEndMarker_ = l.number;
+        }
+        break;
+    }
+
+    for (int code = 1; code <= kAllCategories; ++code) {
+        if (did_[code] == Did::StoppedAtOverflow && !overflowTold_[code]) {
+            add(Severity::Error, FindingCode::ListingOverflow, l.number,
+                listingNames({code}) + QStringLiteral(" stops here: this is one ") +
+                    (l.crossReference ? QStringLiteral("cross-reference")
+                                      : QStringLiteral("picture")) +
+                    QStringLiteral(" line more than its record ") + listings_[code].record() +
+                    QStringLiteral(" can hold"));
+        }
+        if (did_[code] == Did::StoppedAtCut) {
+            QString message =
+                listingNames({code}) +
+                QStringLiteral(" stops at %1 entries, all that it can hold: ").arg(kHitCapacity) +
+                listings_[code].record() +
+                QStringLiteral(" and every entry after it are never listed");
+            if (code == kAllCategories)
+                message +=
+                    QStringLiteral("; a search with more than %1 hits fails").arg(kHitCapacity);
+            add(Severity::Warning, FindingCode::ListingCut, l.number, message);
+        }
+    }
+}
+
+void Checker::outside()
+{
+    const Line &l = line_;
+    ++linesSinceRecordLoop_;
+    if (l.fileEnd) {
+        flushStrayLines();
+        where_ = Where::AfterFileEnd;
+        fileEndLine_ = l.number;
+        return;
+    }
+    if (l.marker) {
+        flushStrayLines();
+        insideFalseRecord_ = false;
+        where_ = Where::Headword;
+        record_ = Record();
+        record_.line = l.number;
+        ++records_;
+        return;
+    }
+    if (l.blank || l.number == titleLine_) {
+        if (l.number == titleLine_)
+            flushStrayLines();
+        return;
+    }
+    if (insideFalseRecord_) {
+        if (l.recordEnd)
+            insideFalseRecord_ = false;
+        return;
+    }
+    const LookAlikeLine like = lookAlike(l);
+    if (like.kind == LookAlike::Marker) {
+        flushStrayLines();
+        insideFalseRecord_ = true;
+        add(Severity::Error, FindingCode::NotAMarker, l.number,
+            quoted(l.text()) + QStringLiteral(" is not a category marker (") + like.why +
+                QStringLiteral("): the record meant to start here is no record to the viewer; no "
+                               "search or listing finds it, and every scan passes over its lines "
+                               "up to the next '/'"));
+        return;
+    }
+    if (like.kind == LookAlike::FileEnd) {
+        flushStrayLines();
+        add(Severity::Warning, FindingCode::NotAFileEnd, l.number,
+            quoted(l.text()) + QStringLiteral(" is not the file end line '*end' (") + like.why +
+                QStringLiteral("): every scan passes over it"));
+        return;
+    }
+    if (strayFirst_ == 0) {
+        strayFirst_ = l.number;
+        strayStartsWithRecordEnd_ = l.recordEnd;
+    }
+    strayLast_ = l.number;
+}
+
+void Checker::flushStrayLines()
+{
+    if (strayFirst_ == 0)
+        return;
+    QString message = (strayFirst_ == strayLast_ ? lineNumber(strayFirst_) + " stands"
+                                                 : lineRange(strayFirst_, strayLast_) + " stand") +
+                      QStringLiteral(" outside any record, ");
+    message += lastRecordLine_ == 0
+                   ? QStringLiteral("before the first record")
+                   : QStringLiteral("after ") + recordName(lastRecordHeadword_, lastRecordLine_);
+    message += strayFirst_ == strayLast_
+                   ? QStringLiteral(": every scan passes over it and no entry shows it")
+                   : QStringLiteral(": every scan passes over them and no entry shows them");
+    if (strayStartsWithRecordEnd_)
+        message += QStringLiteral(" (the '/' at %1 ends no record)").arg(lineNumber(strayFirst_));
+    add(Severity::Warning, FindingCode::StrayLines, strayFirst_, message);
+    strayFirst_ = strayLast_ = 0;
+}
+
+void Checker::headwordOrReading(bool headword)
+{
+    const Line &l = line_;
+    const QString which = headword ? QStringLiteral("headword") : QStringLiteral("reading");
+    if (headword) {
+        record_.headword = l.text();
+        where_ = Where::Reading;
+    } else {
+        names_.emplace_back(keys_.size(), record_.headword.size());
+        keys_ += record_.headword;
+        keys_ += QStringLiteral("  ");
+        names_.emplace_back(keys_.size(), l.text().size());
+        keys_ += l.text();
+        keys_ += u'\r';
+        where_ = Where::Body;
+    }
+
+    if (!l.recordEnd && !l.fileEnd && !l.marker) {
+        if (headword && l.text().isEmpty()) {
+            add(Severity::Warning, FindingCode::EmptyHeadword, l.number,
+                QStringLiteral("the record at ") + lineNumber(record_.line) +
+                    QStringLiteral(" has an empty headword line: its entry shows no headword"));
+        }
+        return;
+    }
+    const QString start = quoted(l.text()) + QStringLiteral(" stands where the ") + which +
+                          QStringLiteral(" of the record at ") + lineNumber(record_.line) +
+                          QStringLiteral(" belongs, so it is taken as that ") + which;
+    if (l.recordEnd) {
+        add(Severity::Error, FindingCode::ShortRecord, l.number,
+            start + QStringLiteral(", not as the record's end: the record runs on to the next "
+                                   "'/' and takes the lines on the way into its text"));
+    } else if (l.fileEnd) {
+        add(Severity::Error, FindingCode::ShortRecord, l.number,
+            start + QStringLiteral(", not as the file end line"));
+    } else {
+        QString message = start + QStringLiteral(", not as the start of a new record");
+        const QString listing =
+            aboutListings(listings_, did_, {l.marker}, [](const ListingScan &, Did did) {
+                return did == Did::Started
+                           ? std::optional<Phrase>(Phrase{QStringLiteral("starts a record here"),
+                                                          QStringLiteral("start a record here")})
+                           : std::nullopt;
+            });
+        if (!listing.isEmpty())
+            message += QStringLiteral("; yet ") + listing;
+        add(Severity::Error, FindingCode::ShortRecord, l.number, message);
+    }
+}
+
+QString Checker::bodySearchAbsent() const
+{
+    return QStringLiteral("the body search never gets here (it %1 at %2)")
+        .arg(bodySearch_ == BodySearch::Stopped ? "stops" : "fails")
+        .arg(lineNumber(bodySearchEndLine_));
+}
+
+// What a 22nd cross-reference line or a 12th picture line does to each scan, told at the
+// line itself, where the scans that read it fail.
+QString Checker::overflowEffects()
+{
+    const QString name = record_.name();
+    QString effects = QStringLiteral("every headword or jump search that finds ") + name +
+                      QStringLiteral(" fails; ");
+    if (bodySearch_ == BodySearch::Running) {
+        effects += QStringLiteral("every body search fails here, whatever it looks for");
+        bodySearch_ = BodySearch::Failed;
+        bodySearchEndLine_ = line_.number;
+    } else {
+        effects += bodySearchAbsent();
+    }
+    const QString listing =
+        aboutListings(listings_, did_, kEveryListing, [](const ListingScan &, Did did) {
+            return did == Did::StoppedAtOverflow
+                       ? std::optional<Phrase>(
+                             Phrase{QStringLiteral("stops here"), QStringLiteral("stop here")})
+                       : std::nullopt;
+        });
+    if (!listing.isEmpty())
+        effects += QStringLiteral("; ") + listing;
+    for (int code = 1; code <= kAllCategories; ++code) {
+        if (did_[code] == Did::StoppedAtOverflow)
+            overflowTold_[code] = true;
+    }
+    return effects;
+}
+
+void Checker::body()
+{
+    const Line &l = line_;
+    if (l.recordEnd) {
+        closeRecord();
+        where_ = Where::Outside;
+        linesSinceRecordLoop_ = 0;
+        return;
+    }
+    if (l.fileEnd) {
+        if (record_.fileEndLine == 0)
+            record_.fileEndLine = l.number;
+        QString message = QStringLiteral("'*end' stands inside ") + record_.name() +
+                          QStringLiteral(", before its '/': a headword or jump search that finds "
+                                         "it stops here and drops it, one that does not passes "
+                                         "over this line; ");
+        if (bodySearch_ == BodySearch::Running) {
+            message += QStringLiteral("the body search stops here and never finds this record "
+                                      "or any after it");
+            bodySearch_ = BodySearch::Stopped;
+            bodySearchEndLine_ = l.number;
+        } else {
+            message += bodySearchAbsent();
+        }
+        const QString listing = aboutListings(
+            listings_, did_, kEveryListing,
+            [](const ListingScan &listing, Did did) -> std::optional<Phrase> {
+                switch (did) {
+                case Did::EndedAtFileEnd:
+                    return Phrase{QStringLiteral("shows it as the last line of ") +
+                                      listing.record() + QStringLiteral(" and goes on"),
+                                  QStringLiteral("show it as the last line of ") +
+                                      listing.record() + QStringLiteral(" and go on")};
+                case Did::StoppedAtFileEnd:
+                    return Phrase{QStringLiteral("stops here"), QStringLiteral("stop here")};
+                case Did::TookHeadword:
+                case Did::TookReading: {
+                    const QString what = did == Did::TookHeadword ? QStringLiteral("headword")
+                                                                  : QStringLiteral("reading");
+                    const QString rest = QStringLiteral(" it as the ") + what +
+                                         QStringLiteral(" of the record at ") +
+                                         lineNumber(listing.recordLine());
+                    return Phrase{QStringLiteral("takes") + rest, QStringLiteral("take") + rest};
+                }
+                default:
+                    return std::nullopt;
+                }
+            });
+        if (!listing.isEmpty())
+            message += QStringLiteral("; ") + listing;
+        add(Severity::Error, FindingCode::EndInRecord, l.number, message);
+        return;
+    }
+    if (l.marker) {
+        const QString before = record_.headword.isEmpty() ? QStringLiteral("the record before")
+                                                          : quoted(record_.headword);
+        QString message =
+            QStringLiteral("'%1' stands inside ").arg(QChar(markerLetter(l.marker))) +
+            record_.name() +
+            QStringLiteral(", which has no '/' before it, so the record that starts here\x01 is "
+                           "no record of its own: headword and jump searches never find it (one "
+                           "that finds ") +
+            before + QStringLiteral(" shows its lines as part of the text of ") + before +
+            QStringLiteral("); ");
+        if (bodySearch_ == BodySearch::Running)
+            message += QStringLiteral("the body search reads it and ") + before +
+                       QStringLiteral(" as one record");
+        else
+            message += bodySearchAbsent();
+        const QString listing = aboutListings(
+            listings_, did_, {l.marker, kAllCategories},
+            [](const ListingScan &listing, Did did) -> std::optional<Phrase> {
+                switch (did) {
+                case Did::Started:
+                    return Phrase{QStringLiteral("lists it"), QStringLiteral("list it")};
+                case Did::TookBody:
+                    return Phrase{QStringLiteral("shows it inside ") + listing.record(),
+                                  QStringLiteral("show it inside ") + listing.record()};
+                case Did::TookHeadword:
+                case Did::TookReading: {
+                    const QString rest = QStringLiteral(" this line as the ") +
+                                         (did == Did::TookHeadword ? QStringLiteral("headword")
+                                                                   : QStringLiteral("reading")) +
+                                         QStringLiteral(" of the record at ") +
+                                         lineNumber(listing.recordLine());
+                    return Phrase{QStringLiteral("takes") + rest, QStringLiteral("take") + rest};
+                }
+                case Did::Idle:
+                    return Phrase{QStringLiteral("has stopped before here"),
+                                  QStringLiteral("have stopped before here")};
+                default:
+                    return std::nullopt;
+                }
+            });
+        if (!listing.isEmpty())
+            message += QStringLiteral("; ") + listing;
+        message += QStringLiteral(". Put a line '/' before this line if the record before ends "
+                                  "here");
+        add(Severity::Error, FindingCode::MissingRecordEnd, l.number, message);
+        pendingSwallow_ = qsizetype(report_.findings.size()) - 1;
+        return;
+    }
+    if (l.crossReference) {
+        crossReferences_.push_back({l.number, l.text()});
+        ++record_.related;
+        if (record_.related == kRelatedSlots) {
+            record_.hiddenRelatedLine = l.number;
+            record_.hiddenRelated = l.text();
+        } else if (record_.related == kRelatedSlots + 1) {
+            record_.relatedOverflowLine = l.number;
+            record_.relatedOverflowEffects = overflowEffects();
+        }
+        return;
+    }
+    if (l.picture) {
+        pictures_.push_back({l.number, l.text()});
+        ++record_.pictures;
+        if (record_.pictures == kPictureSlots) {
+            record_.hiddenPictureLine = l.number;
+            record_.hiddenPicture = l.text();
+        } else if (record_.pictures == kPictureSlots + 1) {
+            record_.pictureOverflowLine = l.number;
+            record_.pictureOverflowEffects = overflowEffects();
+        }
+        return;
+    }
+    const LookAlikeLine like = lookAlike(l);
+    const QString name = like.kind == LookAlike::None ? QString() : record_.name();
+    if (like.kind == LookAlike::Marker) {
+        add(Severity::Warning, FindingCode::NotAMarker, l.number,
+            quoted(l.text()) + QStringLiteral(" is not a category marker (") + like.why +
+                QStringLiteral("): it is a line of the text of ") + name);
+    } else if (like.kind == LookAlike::RecordEnd) {
+        add(Severity::Warning, FindingCode::NotARecordEnd, l.number,
+            quoted(l.text()) + QStringLiteral(" is not a record end (") + like.why +
+                QStringLiteral("): it is a line of the text of ") + name +
+                QStringLiteral(", which goes on to the next '/'"));
+    } else if (like.kind == LookAlike::FileEnd) {
+        add(Severity::Warning, FindingCode::NotAFileEnd, l.number,
+            quoted(l.text()) + QStringLiteral(" is not the file end line '*end' (") + like.why +
+                QStringLiteral("): it is a line of the text of ") + name);
+    }
+}
+
+void Checker::closeRecord()
+{
+    const Record &r = record_;
+    lastRecordHeadword_ = r.headword;
+    lastRecordLine_ = r.line;
+    if (!r.relatedOverflowLine && !r.hiddenRelatedLine && !r.pictureOverflowLine &&
+        !r.hiddenPictureLine)
+        return;
+    const QString name = r.name();
+    if (r.relatedOverflowLine) {
+        add(Severity::Error, FindingCode::CrossReferenceOverflow, r.relatedOverflowLine,
+            name +
+                QStringLiteral(" has %1 cross-reference lines, and this 22nd is one more than "
+                               "a search can hold: ")
+                    .arg(r.related) +
+                r.relatedOverflowEffects +
+                QStringLiteral(". The viewer shows 20 cross-references of an entry"));
+    } else if (r.hiddenRelatedLine) {
+        add(Severity::Warning, FindingCode::HiddenCrossReferences, r.hiddenRelatedLine,
+            name +
+                QStringLiteral(" has 21 cross-reference lines; the viewer shows the first 20, "
+                               "so this one, ") +
+                quoted(r.hiddenRelated) + QStringLiteral(", is never shown"));
+    }
+    if (r.pictureOverflowLine) {
+        add(Severity::Error, FindingCode::PictureOverflow, r.pictureOverflowLine,
+            name +
+                QStringLiteral(" has %1 picture lines, and this 12th is one more than a search "
+                               "can hold: ")
+                    .arg(r.pictures) +
+                r.pictureOverflowEffects +
+                QStringLiteral(". The viewer shows 10 pictures of an entry"));
+    } else if (r.hiddenPictureLine) {
+        add(Severity::Warning, FindingCode::HiddenPictures, r.hiddenPictureLine,
+            name +
+                QStringLiteral(" has 11 picture lines; the viewer shows the first 10, so this "
+                               "one, ") +
+                quoted(r.hiddenPicture) + QStringLiteral(", is never shown"));
+    }
+}
+
+void Checker::finish()
+{
+    for (int code = 1; code <= kAllCategories; ++code)
+        did_[code] = listings_[code].inRecord() ? Did::TookBody : Did::Idle;
+    if (pendingSwallow_ >= 0) {
+        report_.findings[size_t(pendingSwallow_)].message.remove(QChar(1));
+        pendingSwallow_ = -1;
+    }
+    flushStrayLines();
+
+    const QString failure = QStringLiteral(" (the viewer says 辞書読み込みに失敗しました)");
+    switch (where_) {
+    case Where::Headword:
+    case Where::Reading:
+    case Where::Body: {
+        QString message = QStringLiteral("the file ends inside ") + record_.name() +
+                          QStringLiteral(", before its '/': ");
+        if (record_.fileEndLine) {
+            message += QStringLiteral("every headword or jump search that does not find it "
+                                      "reads on past '*end' at %1 and fails at the end of the "
+                                      "file")
+                           .arg(lineNumber(record_.fileEndLine));
+        } else {
+            message += QStringLiteral("every headword and jump search fails at the end of the "
+                                      "file");
+            if (bodySearch_ == BodySearch::Running)
+                message += QStringLiteral(", and so does every body search");
+        }
+        message += failure;
+        const QString listing =
+            aboutListings(listings_, did_, kEveryListing,
+                          [](const ListingScan &listing, Did did) -> std::optional<Phrase> {
+                              if (did != Did::TookBody)
+                                  return std::nullopt;
+                              return Phrase{QStringLiteral("drops ") + listing.record(),
+                                            QStringLiteral("drop ") + listing.record()};
+                          });
+        if (!listing.isEmpty())
+            message += QStringLiteral("; ") + listing;
+        closeRecord();
+        add(Severity::Error, FindingCode::FileEndsInRecord, lines_, message);
+        break;
+    }
+    case Where::Outside:
+        if (lines_ == 0) {
+            add(Severity::Warning, FindingCode::NoFileEnd, 0,
+                QStringLiteral("the file is empty: every search completes with no entries"));
+        } else if (linesSinceRecordLoop_ == 0) {
+            add(Severity::Warning, FindingCode::NoFileEnd, lines_,
+                QStringLiteral("the file has no '*end' line; the searches still complete, "
+                               "since the file ends right after a '/', but a dictionary file "
+                               "ends with '*end'"));
+        } else {
+            QString message = QStringLiteral("the file has no '*end' line and ends outside any "
+                                             "record: every headword and jump search reads its "
+                                             "last lines looking for a record and fails at the "
+                                             "end of the file");
+            if (bodySearch_ == BodySearch::Running)
+                message += QStringLiteral(", and so does every body search");
+            add(Severity::Error, FindingCode::NoFileEnd, lines_, message + failure);
+        }
+        break;
+    case Where::AfterFileEnd:
+        if (afterEndFirst_) {
+            QString message = lineRange(afterEndFirst_, afterEndLast_) +
+                              QStringLiteral(" come%1 after '*end' at %2, and no search reads %3")
+                                  .arg(afterEndFirst_ == afterEndLast_ ? "s" : "")
+                                  .arg(lineNumber(fileEndLine_))
+                                  .arg(afterEndFirst_ == afterEndLast_ ? "it" : "them");
+            if (afterEndMarker_)
+                message += QStringLiteral(": the records there (the first at %1) are never found")
+                               .arg(lineNumber(afterEndMarker_));
+            add(afterEndMarker_ ? Severity::Error : Severity::Warning, FindingCode::AfterFileEnd,
+                afterEndFirst_, message);
+        }
+        break;
+    }
+
+    if (titleLine_ == 0) {
+        add(Severity::Warning, FindingCode::NoTitle, 0,
+            QStringLiteral("no line contains '辞書', so the viewer has no title to show for the "
+                           "dictionary; its first line should be the title"));
+    }
+
+    resolveCrossReferences();
+    resolvePictures();
+
+    // A file with LF line ends is one line to the viewer: what else there is to say about
+    // it follows from that alone.
+    if (lines_ == 1 && firstLineHasLf_) {
+        report_.findings.clear();
+        add(Severity::Error, FindingCode::LfLineEnds, 0,
+            QStringLiteral("the lines of this file end with LF only: the viewer ends a line only "
+                           "at CR LF or CR, so it reads the whole file as one line, finds no "
+                           "record in it, and every search fails. Save the file with CR LF "
+                           "line ends"));
+    }
+    // Every line that does not decode is valid UTF-8: the file was saved in the wrong
+    // encoding, and that is one finding, not one a line; the title is lost to it too.
+    if (badLines_ > 0 && allHighLinesUtf8_ && highLines_ > 0) {
+        std::erase_if(report_.findings, [](const Finding &f) {
+            return f.code == FindingCode::NotCp932 || f.code == FindingCode::NoTitle;
+        });
+        add(Severity::Error, FindingCode::Utf8Text, 0,
+            QStringLiteral("the file looks like UTF-8 text, but the viewer reads code page 932 "
+                           "(Shift_JIS): its Japanese text shows garbled and no search for "
+                           "Japanese text finds it. Save the file as CP932"));
+    }
+}
+
+void Checker::resolveCrossReferences()
+{
+    // The term is the line from its second character, whatever the first one is. Each
+    // distinct term is looked up once: first among the headwords and readings as they
+    // stand, which is where nearly every term is found, then in the keys as a substring.
+    if (crossReferences_.empty())
+        return;
+    // A blank term is never searched: the jump field ignores a text that trims to nothing.
+    const auto isBlankTerm = [](QStringView term) {
+        return std::all_of(term.begin(), term.end(),
+                           [](QChar c) { return c == u' ' || c == QChar(0x3000); });
+    };
+    const auto view = [](QStringView text) {
+        return std::u16string_view(text.utf16(), size_t(text.size()));
+    };
+    std::unordered_map<std::u16string_view, bool> terms; // term -> found
+    terms.reserve(crossReferences_.size());
+    for (const CrossReference &x : crossReferences_) {
+        const QStringView term = QStringView(x.text).sliced(1);
+        if (!isBlankTerm(term))
+            terms.emplace(view(term), false);
+    }
+    for (const auto &[start, length] : names_) {
+        auto it = terms.find(view(QStringView(keys_).sliced(start, length)));
+        if (it != terms.end())
+            it->second = true;
+    }
+    for (auto &[term, found] : terms) {
+        // A term holds no CR, so it cannot match across two keys of keys_.
+        if (!found)
+            found =
+                QStringMatcher(QStringView(term.data(), qsizetype(term.size()))).indexIn(keys_) >=
+                0;
+    }
+
+    for (const CrossReference &x : crossReferences_) {
+        const QStringView term = QStringView(x.text).sliced(1);
+        const auto it = terms.find(view(term));
+        if (it == terms.end()) {
+            add(Severity::Warning, FindingCode::EmptyCrossReference, x.line,
+                QStringLiteral("the cross-reference ") + quoted(x.text) +
+                    QStringLiteral(" names no term after its first character: choosing it "
+                                   "searches nothing"));
+        } else if (!it->second) {
+            add(Severity::Warning, FindingCode::DanglingCrossReference, x.line,
+                QStringLiteral("the jump search for ") + quoted(term.toString()) +
+                    QStringLiteral(" finds nothing: no record's headword and reading contain "
+                                   "it, so choosing ") +
+                    quoted(x.text) + QStringLiteral(" shows no entry"));
+        }
+    }
+}
+
+void Checker::resolvePictures()
+{
+    const QDir folder = QFileInfo(path_).absoluteDir();
+    QHash<QString, PictureStatus> known;
+    for (const Picture &p : pictures_) {
+        // The path is the line from its fifth character, wherever "pic=" stands in it; the
+        // viewer runs in the dictionary's folder, where a relative path starts.
+        const QString name = p.text.mid(4);
+        QString message;
+        PictureStatus status;
+        if (name.isEmpty()) {
+            status = PictureStatus::Missing;
+            message = QStringLiteral("the picture line ") + quoted(p.text) +
+                      QStringLiteral(" names no file");
+        } else {
+            const QString resolved = folder.filePath(name);
+            auto it = known.constFind(resolved);
+            if (it == known.constEnd()) {
+                if (probe_)
+                    status = probe_(resolved);
+                else
+                    status = QFileInfo(resolved).isFile() ? PictureStatus::Readable
+                                                          : PictureStatus::Missing;
+                known.insert(resolved, status);
+            } else {
+                status = *it;
+            }
+            if (status == PictureStatus::Missing) {
+                message = QStringLiteral("the picture file ") + quoted(name) +
+                          QStringLiteral(" does not exist");
+                if (QDir::isRelativePath(name))
+                    message += QStringLiteral(" (looked for as ") + resolved + u')';
+                if (name.contains(u'\\'))
+                    message += QStringLiteral("; '\\' is part of a file name here, write '/' "
+                                              "between folders");
+            } else if (status == PictureStatus::Undecodable) {
+                message = QStringLiteral("the picture file ") + quoted(name) +
+                          QStringLiteral(" is not a picture that the viewer can decode");
+            }
+        }
+        if (status == PictureStatus::Readable)
+            continue;
+        if (!p.text.startsWith(kPic))
+            message += QStringLiteral("; the path is the line from its fifth character, and "
+                                      "this line does not start with 'pic='");
+        add(Severity::Warning,
+            status == PictureStatus::Missing ? FindingCode::MissingPicture
+                                             : FindingCode::BadPicture,
+            p.line, message);
+    }
+}
+
+} // namespace
+
+const char *findingCodeName(FindingCode code)
+{
+    switch (code) {
+    case FindingCode::CannotOpen:
+        return "cannot-open";
+    case FindingCode::ReadError:
+        return "read-error";
+    case FindingCode::LfLineEnds:
+        return "lf-line-ends";
+    case FindingCode::Utf8Text:
+        return "utf8-text";
+    case FindingCode::NotCp932:
+        return "not-cp932";
+    case FindingCode::NoTitle:
+        return "no-title";
+    case FindingCode::TitleInRecord:
+        return "title-in-record";
+    case FindingCode::StrayLines:
+        return "stray-lines";
+    case FindingCode::NotAMarker:
+        return "not-a-marker";
+    case FindingCode::NotARecordEnd:
+        return "not-a-record-end";
+    case FindingCode::NotAFileEnd:
+        return "not-a-file-end";
+    case FindingCode::ShortRecord:
+        return "short-record";
+    case FindingCode::EmptyHeadword:
+        return "empty-headword";
+    case FindingCode::MissingRecordEnd:
+        return "missing-record-end";
+    case FindingCode::EndInRecord:
+        return "end-in-record";
+    case FindingCode::NoFileEnd:
+        return "no-file-end";
+    case FindingCode::FileEndsInRecord:
+        return "file-ends-in-record";
+    case FindingCode::AfterFileEnd:
+        return "after-file-end";
+    case FindingCode::HiddenCrossReferences:
+        return "hidden-cross-references";
+    case FindingCode::CrossReferenceOverflow:
+        return "cross-reference-overflow";
+    case FindingCode::HiddenPictures:
+        return "hidden-pictures";
+    case FindingCode::PictureOverflow:
+        return "picture-overflow";
+    case FindingCode::ListingOverflow:
+        return "listing-overflow";
+    case FindingCode::ListingCut:
+        return "listing-cut";
+    case FindingCode::DanglingCrossReference:
+        return "dangling-cross-reference";
+    case FindingCode::EmptyCrossReference:
+        return "empty-cross-reference";
+    case FindingCode::MissingPicture:
+        return "missing-picture";
+    case FindingCode::BadPicture:
+        return "bad-picture";
+    }
+    return "unknown";
+}
+
+int CheckReport::errors() const
+{
+    return int(std::count_if(findings.begin(), findings.end(),
+                             [](const Finding &f) { return f.severity == Severity::Error; }));
+}
+
+int CheckReport::warnings() const
+{
+    return int(std::count_if(findings.begin(), findings.end(),
+                             [](const Finding &f) { return f.severity == Severity::Warning; }));
+}
+
+CheckReport checkDictionary(const QString &path, const PictureProbe &probe)
+{
+    return Checker(path, probe).run();
+}
+
+} // namespace dictionary

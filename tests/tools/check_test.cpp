@@ -1,0 +1,511 @@
+// The dictionary checker: each finding from a small CP932 fixture, the effects it tells for
+// each search, and jtntool check's exit codes, JSON shape and picture decoding.
+
+#include "dictionary/check.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using dictionary::FindingCode;
+using dictionary::Severity;
+
+namespace {
+
+// CP932 bytes of the characters the fixtures need; everything else is ASCII.
+#define TITLE "\x8E\xAB\x8F\x91" // 辞書
+#define ARROW "\x81\xA8"         // →
+
+// Joins lines with CR LF and ends the last one with it too.
+QByteArray crlf(std::initializer_list<const char *> lines)
+{
+    QByteArray out;
+    for (const char *line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray repeated(const QByteArray &line, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += line + "\r\n";
+    return out;
+}
+
+struct Expected
+{
+    FindingCode code;
+    qint64 line;
+    Severity severity;
+    friend bool operator==(const Expected &, const Expected &) = default;
+    friend bool operator<(const Expected &a, const Expected &b)
+    {
+        return std::tie(a.line, a.code) < std::tie(b.line, b.code);
+    }
+    friend void PrintTo(const Expected &e, std::ostream *os)
+    {
+        *os << dictionary::findingCodeName(e.code) << '@' << e.line
+            << (e.severity == Severity::Error ? " error" : " warning");
+    }
+};
+
+constexpr Severity E = Severity::Error;
+constexpr Severity W = Severity::Warning;
+
+class Fixture
+{
+public:
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("quelvora.jtn"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// Pictures are told apart by the tool's decoder (tested below); here every existing file
+// counts as a picture.
+dictionary::CheckReport check(const QByteArray &bytes)
+{
+    Fixture fixture;
+    return dictionary::checkDictionary(fixture.write(bytes));
+}
+
+std::vector<Expected> found(const dictionary::CheckReport &report)
+{
+    std::vector<Expected> out;
+    for (const dictionary::Finding &f : report.findings)
+        out.push_back({f.code, f.line, f.severity});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const QByteArray kTitle = TITLE " test\r\n";
+const QByteArray kEnd = "*end\r\n";
+
+// A well-formed record of category letter, with extra body lines.
+QByteArray record(const char *letter, const char *headword, const QByteArray &body = "body")
+{
+    return QByteArray(letter) + "\r\n" + headword + "\r\nr-" + headword + "\r\n" + body +
+           "\r\n/\r\n";
+}
+
+struct Case
+{
+    const char *name;
+    QByteArray bytes;
+    std::vector<Expected> expected;
+};
+
+std::vector<Case> cases()
+{
+    const QByteArray clean = kTitle + record("Y", "alpha", "text\r\n" ARROW "beta") +
+                             record("G", "beta", ARROW "alpha\r\n" ARROW "r-al") + kEnd;
+    std::vector<Case> c = {
+        {"clean file", clean, {}},
+        {"empty file", "", {{FindingCode::NoTitle, 0, W}, {FindingCode::NoFileEnd, 0, W}}},
+        {"record without its slash swallows the next",
+         kTitle + crlf({"Y", "alpha", "a", "body", "G", "beta", "b", "text", "/"}) + kEnd,
+         {{FindingCode::MissingRecordEnd, 6, E}}},
+        {"*end inside a record, then the file ends",
+         kTitle + crlf({"Y", "alpha", "a", "body", "*end"}),
+         {{FindingCode::EndInRecord, 6, E}, {FindingCode::FileEndsInRecord, 6, E}}},
+        {"*end inside a record that has its slash",
+         kTitle + crlf({"Y", "alpha", "a", "*end", "/"}) + kEnd,
+         {{FindingCode::EndInRecord, 5, E}}},
+        {"file ends inside a record",
+         kTitle + crlf({"Y", "alpha", "a", "body"}),
+         {{FindingCode::FileEndsInRecord, 5, E}}},
+        {"file ends after the marker",
+         kTitle + crlf({"Y"}),
+         {{FindingCode::FileEndsInRecord, 2, E}}},
+        {"no *end right after a slash",
+         kTitle + record("Y", "alpha"),
+         {{FindingCode::NoFileEnd, 6, W}}},
+        {"no *end after lines outside records",
+         kTitle + record("Y", "alpha") + "\r\n",
+         {{FindingCode::NoFileEnd, 7, E}}},
+        {"title alone without *end", kTitle, {{FindingCode::NoFileEnd, 1, E}}},
+        {"stray lines, one run each place",
+         kTitle + "note\r\n" + record("Y", "alpha") + crlf({"x", "", "/", "Y"}) +
+             crlf({"beta", "b", "/"}) + kEnd,
+         {{FindingCode::StrayLines, 2, W}, {FindingCode::StrayLines, 8, W}}},
+        {"blank lines outside records are fine",
+         kTitle + "\r\n  \r\n\x81\x40\r\n" + record("Y", "alpha") + "\r\n" + kEnd,
+         {}},
+        {"marker with a space after it",
+         kTitle + crlf({"Y ", "alpha", "a", "/"}) + kEnd,
+         {{FindingCode::NotAMarker, 2, E}}},
+        {"lower-case marker",
+         kTitle + crlf({"g", "alpha", "a", "/"}) + kEnd,
+         {{FindingCode::NotAMarker, 2, E}}},
+        {"full-width marker",
+         kTitle + crlf({"\x82\x78", "alpha", "a", "/"}) + kEnd,
+         {{FindingCode::NotAMarker, 2, E}}},
+        {"look-alike marker inside a record",
+         kTitle + record("Y", "alpha", "k") + kEnd,
+         {{FindingCode::NotAMarker, 5, W}}},
+        {"full-width slash",
+         kTitle + record("Y", "alpha", "\x81\x5E") + kEnd,
+         {{FindingCode::NotARecordEnd, 5, W}}},
+        {"slash with a space after it",
+         kTitle + record("Y", "alpha", "/ ") + kEnd,
+         {{FindingCode::NotARecordEnd, 5, W}}},
+        {"capital *END in place of *end",
+         kTitle + record("Y", "alpha") + "*END\r\n",
+         {{FindingCode::NotAFileEnd, 7, W}, {FindingCode::NoFileEnd, 7, E}}},
+        {"slash where the reading belongs",
+         kTitle + crlf({"Y", "alpha", "/"}) + record("G", "beta") + kEnd,
+         {{FindingCode::ShortRecord, 4, E}, {FindingCode::MissingRecordEnd, 5, E}}},
+        {"marker where the headword belongs",
+         kTitle + crlf({"Y", "G", "a", "/"}) + kEnd,
+         {{FindingCode::ShortRecord, 3, E}}},
+        {"*end where the headword belongs",
+         kTitle + crlf({"Y", "*end", "a", "/"}) + kEnd,
+         {{FindingCode::ShortRecord, 3, E}}},
+        {"empty headword",
+         kTitle + crlf({"Y", "", "a", "/"}) + kEnd,
+         {{FindingCode::EmptyHeadword, 3, W}}},
+        {"21 cross-references: the last is never shown",
+         kTitle + record("Y", "alpha", repeated(ARROW "alpha", 21).chopped(2)) + kEnd,
+         {{FindingCode::HiddenCrossReferences, 25, W}}},
+        {"22 cross-references fail the searches",
+         kTitle + record("Y", "alpha", repeated(ARROW "alpha", 23).chopped(2)) + kEnd,
+         {{FindingCode::CrossReferenceOverflow, 26, E}}},
+        {"11 pictures: the last is never shown",
+         kTitle + record("Y", "alpha", repeated("pic=quelvora.jtn", 11).chopped(2)) + kEnd,
+         {{FindingCode::HiddenPictures, 15, W}}},
+        {"12 pictures fail the searches",
+         kTitle + record("Y", "alpha", repeated("pic=quelvora.jtn", 12).chopped(2)) + kEnd,
+         {{FindingCode::PictureOverflow, 16, E}}},
+        // The Y listing starts a record at the headword "Y" of the G record, so its record
+        // has one cross-reference line less than the G record and overflows one line later.
+        {"a listing overflows where the searches do not",
+         kTitle + crlf({"G", "Y", "r"}) + repeated(ARROW "r", 23) + "/\r\n" + kEnd,
+         {{FindingCode::ShortRecord, 3, E},
+          {FindingCode::CrossReferenceOverflow, 26, E},
+          {FindingCode::ListingOverflow, 27, E}}},
+        {"cross-references: a headword, a substring, across headword and reading",
+         kTitle + record("Y", "alphabet", ARROW "phab\r\n" ARROW "bet  r-al") + kEnd,
+         {}},
+        {"cross-reference that finds nothing",
+         kTitle + record("Y", "alpha", ARROW "gamma\r\n" ARROW "alpha  x") + kEnd,
+         {{FindingCode::DanglingCrossReference, 5, W},
+          {FindingCode::DanglingCrossReference, 6, W}}},
+        {"swallowed record is no target of a cross-reference",
+         kTitle + crlf({"Y", "alpha", "a", ARROW "beta", "G", "beta", "b", "/"}) + kEnd,
+         {{FindingCode::DanglingCrossReference, 5, W}, {FindingCode::MissingRecordEnd, 6, E}}},
+        {"cross-reference without a term",
+         kTitle + record("Y", "alpha", ARROW "\r\n" ARROW "\x81\x40") + kEnd,
+         {{FindingCode::EmptyCrossReference, 5, W}, {FindingCode::EmptyCrossReference, 6, W}}},
+        {"missing pictures",
+         kTitle + record("Y", "alpha", "pic=none.png\r\npic=") + kEnd,
+         {{FindingCode::MissingPicture, 5, W}, {FindingCode::MissingPicture, 6, W}}},
+        {"bytes that are not CP932",
+         kTitle + record("Y", "al\x82\x20pha") + kEnd,
+         {{FindingCode::NotCp932, 3, W}, {FindingCode::NotCp932, 4, W}}},
+        {"a lead byte at the end of a line",
+         kTitle + record("Y", "alpha", "text\x82") + kEnd,
+         {{FindingCode::NotCp932, 5, W}}},
+        {"LF-only line ends: one line to the viewer",
+         TITLE "\nY\nalpha\na\n/\n*end\n",
+         {{FindingCode::LfLineEnds, 0, E}}},
+        {"one line with an LF inside",
+         kTitle + crlf({"Y", "alpha", "a", "one\ntwo", "/"}) + kEnd,
+         {{FindingCode::LfLineEnds, 5, E}}},
+        {"UTF-8 text",
+         "\xE8\xBE\x9E\xE6\x9B\xB8\r\nY\r\n\xE3\x81\x82\r\na\r\n/\r\n*end\r\n",
+         {{FindingCode::Utf8Text, 0, E}, {FindingCode::StrayLines, 1, W}}},
+        {"no title",
+         "title\r\n" + record("Y", "alpha") + kEnd,
+         {{FindingCode::NoTitle, 0, W}, {FindingCode::StrayLines, 1, W}}},
+        {"first line with the title mark inside a record",
+         "intro\r\n" + record("Y", "alpha", "about the " TITLE) + kEnd,
+         {{FindingCode::StrayLines, 1, W}, {FindingCode::TitleInRecord, 5, W}}},
+        {"text after *end",
+         kTitle + record("Y", "alpha") + kEnd + "\r\nnotes\r\n",
+         {{FindingCode::AfterFileEnd, 9, W}}},
+        {"a record after *end",
+         kTitle + kEnd + record("Y", "alpha"),
+         {{FindingCode::AfterFileEnd, 3, E}}},
+    };
+    return c;
+}
+
+// Whole records of one letter, the given number of them.
+QByteArray manyRecords(const char *letter, int count, const QByteArray &lastBody = "body")
+{
+    QByteArray out = kTitle;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "w" + QByteArray::number(i);
+        out += record(letter, name.constData(), i == count - 1 ? lastBody : "body");
+    }
+    return out + kEnd;
+}
+
+bool contains(const std::string &message, const std::string &fragment)
+{
+    return message.find(fragment) != std::string::npos;
+}
+
+std::string messageAt(const dictionary::CheckReport &report, FindingCode code)
+{
+    for (const dictionary::Finding &f : report.findings) {
+        if (f.code == code)
+            return f.message.toStdString();
+    }
+    return "(no " + std::string(dictionary::findingCodeName(code)) + ")";
+}
+
+} // namespace
+
+TEST(Check, EveryFindingFromAFixture)
+{
+    for (const Case &c : cases()) {
+        std::vector<Expected> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found(check(c.bytes)), expected) << c.name;
+    }
+}
+
+// The effects each search has are the point of a finding: they follow the scans, which
+// differ from one another.
+TEST(Check, TellsWhatEachSearchDoes)
+{
+    // A Y record swallows a G record: the G listing still lists it, the others do not.
+    const auto swallowed = check(kTitle + crlf({"Y", "alpha", "a", "G", "beta", "b", "/"}) + kEnd);
+    const std::string swallow = messageAt(swallowed, FindingCode::MissingRecordEnd);
+    EXPECT_PRED2(contains, swallow, "'beta'");
+    EXPECT_PRED2(contains, swallow, "headword and jump searches never find it");
+    EXPECT_PRED2(contains, swallow, "the body search reads it and 'alpha' as one record");
+    EXPECT_PRED2(contains, swallow, "the G listing lists it");
+    EXPECT_PRED2(contains, swallow,
+                 "the listing of all categories shows it inside the record "
+                 "'alpha' (line 2)");
+
+    // Of the same letter, both listings that take the record show it inside it.
+    const auto same = check(kTitle + crlf({"Y", "alpha", "a", "Y", "beta", "b", "/"}) + kEnd);
+    EXPECT_PRED2(contains, messageAt(same, FindingCode::MissingRecordEnd),
+                 "the Y listing and the listing of all categories show it inside");
+
+    // "*end" in a Y record: the listings that take it go on, the others stop.
+    const auto end =
+        check(kTitle + crlf({"Y", "alpha", "a", "*end", "/"}) + record("G", "beta") + kEnd);
+    const std::string endMessage = messageAt(end, FindingCode::EndInRecord);
+    EXPECT_PRED2(contains, endMessage, "the body search stops here");
+    EXPECT_PRED2(contains, endMessage,
+                 "the Y listing and the listing of all categories show it "
+                 "as the last line of the record 'alpha' (line 2) and go on");
+    EXPECT_PRED2(contains, endMessage, "the G, H, P, C, K and D listings stop here");
+
+    // After the body search has stopped, later findings say it never gets there.
+    const auto afterStop =
+        check(kTitle +
+              crlf({"Y", "alpha", "a", "*end", "/", "G", "beta", "b", "Y", "c", "d", "/"}) + kEnd);
+    EXPECT_PRED2(contains, messageAt(afterStop, FindingCode::MissingRecordEnd),
+                 "the body search never gets here (it stops at line 5)");
+
+    // An overflow fails the body search whatever it looks for, and stops the listings that
+    // take the record; the jump and headword searches only when they find it.
+    const auto overflow =
+        check(kTitle + record("P", "alpha", repeated(ARROW "alpha", 22).chopped(2)) + kEnd);
+    const std::string overflowMessage = messageAt(overflow, FindingCode::CrossReferenceOverflow);
+    EXPECT_PRED2(contains, overflowMessage, "22 cross-reference lines");
+    EXPECT_PRED2(contains, overflowMessage, "every headword or jump search that finds");
+    EXPECT_PRED2(contains, overflowMessage, "every body search fails here");
+    EXPECT_PRED2(contains, overflowMessage,
+                 "the P listing and the listing of all categories stop here");
+    EXPECT_FALSE(contains(overflowMessage, "the Y listing"));
+
+    // The file ends inside a record after "*end": only the searches that skip it fail.
+    const auto tail = check(kTitle + crlf({"Y", "alpha", "a", "*end"}));
+    EXPECT_PRED2(contains, messageAt(tail, FindingCode::FileEndsInRecord),
+                 "every headword or jump search that does not find it reads on past "
+                 "'*end' at line 5");
+    const auto cut = check(kTitle + crlf({"Y", "alpha", "a"}));
+    EXPECT_PRED2(contains, messageAt(cut, FindingCode::FileEndsInRecord),
+                 "every headword and jump search fails at the end of the file, and so "
+                 "does every body search");
+
+    // The byte column of a byte that makes no character.
+    EXPECT_PRED2(contains,
+                 messageAt(check(kTitle + record("Y", "ab\x82\x20") + kEnd), FindingCode::NotCp932),
+                 "byte 3 (0x82 0x20)");
+}
+
+TEST(Check, ListingsHoldAtMost5001Entries)
+{
+    EXPECT_EQ(found(check(manyRecords("K", 5001))), std::vector<Expected>{});
+
+    // The 5002nd record ends at line 1 + 5001 * 5 + 5; both listings that take it stop.
+    const qint64 lastEnd = 1 + 5001 * 5 + 5;
+    EXPECT_EQ(found(check(manyRecords("K", 5002))),
+              (std::vector<Expected>{{FindingCode::ListingCut, lastEnd, W},
+                                     {FindingCode::ListingCut, lastEnd, W}}));
+
+    // Past the last place of the tables even a cross-reference line has no slot: the cut
+    // comes at it, before the record's end.
+    EXPECT_EQ(found(check(manyRecords("K", 5002, ARROW "w0"))),
+              (std::vector<Expected>{{FindingCode::ListingCut, lastEnd - 1, W},
+                                     {FindingCode::ListingCut, lastEnd - 1, W}}));
+
+    // Spread over two letters, only the listing of all categories is cut.
+    QByteArray mixed = manyRecords("K", 2501).chopped(kEnd.size());
+    mixed += manyRecords("D", 2501).sliced(kTitle.size());
+    const auto mixedReport = check(mixed);
+    ASSERT_EQ(mixedReport.findings.size(), 1u);
+    EXPECT_PRED2(contains, mixedReport.findings[0].message.toStdString(),
+                 "the listing of all categories stops at 5001 entries");
+}
+
+TEST(Check, CannotOpen)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(found(dictionary::checkDictionary(dir.path())),
+              (std::vector<Expected>{{FindingCode::CannotOpen, 0, E}}));
+    EXPECT_EQ(found(dictionary::checkDictionary(dir.filePath("none.jtn"))),
+              (std::vector<Expected>{{FindingCode::CannotOpen, 0, E}}));
+}
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs jtntool in another folder than the dictionary's, as an author might.
+ToolRun jtntool(const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(QDir::rootPath());
+    p.start(JTNTOOL, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
+
+TEST(CheckTool, ExitCodesAndUsage)
+{
+    Fixture fixture;
+    const QString clean = fixture.write(kTitle + record("Y", "alpha") + kEnd);
+    const ToolRun ok = jtntool({"check", clean});
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_TRUE(ok.out.endsWith(": no problems found\n")) << ok.out.toStdString();
+
+    struct Case
+    {
+        QByteArray bytes;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {kTitle + record("Y", "alpha"), 1},                     // no *end: a warning
+        {kTitle + crlf({"Y", "alpha", "a"}), 2},                // ends inside a record
+        {kTitle + crlf({"Y ", "a", "b", "/"}) + kEnd + "x", 2}, // errors and warnings
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        EXPECT_EQ(jtntool({"check", f.write(c.bytes)}).exitCode, c.exitCode) << c.bytes.data();
+        EXPECT_EQ(jtntool({"--json", "check", f.write(c.bytes)}).exitCode, c.exitCode);
+    }
+    EXPECT_EQ(jtntool({"check", fixture.dir.filePath("missing")}).exitCode, 2);
+
+    for (const QStringList &args : {QStringList{"check"}, QStringList{"check", clean, "extra"}}) {
+        const ToolRun r = jtntool(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    const ToolRun help = jtntool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("check FILE"));
+}
+
+TEST(CheckTool, TextAndJsonOutput)
+{
+    Fixture fixture;
+    const QString path = fixture.write(kTitle + crlf({"Y", "alpha", "a", "body"}) + "\r\n");
+    const ToolRun text = jtntool({"check", path});
+    EXPECT_EQ(text.exitCode, 2);
+    const QList<QByteArray> lines = text.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith((path + ":6: error: the file ends inside").toUtf8()))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("[file-ends-in-record]"));
+    EXPECT_EQ(lines[1], (path + ": 1 error, 0 warnings").toUtf8());
+
+    const ToolRun json = jtntool({"--json", "check", path});
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(o.keys(), (QStringList{"errors", "findings", "warnings"}));
+    EXPECT_EQ(o["errors"].toInt(), 1);
+    EXPECT_EQ(o["warnings"].toInt(), 0);
+    const QJsonArray findings = o["findings"].toArray();
+    ASSERT_EQ(findings.size(), 1);
+    const QJsonObject f = findings[0].toObject();
+    EXPECT_EQ(f.keys(), (QStringList{"code", "line", "message", "severity"}));
+    EXPECT_EQ(f["line"].toInt(), 6);
+    EXPECT_EQ(f["severity"].toString(), "error");
+    EXPECT_EQ(f["code"].toString(), "file-ends-in-record");
+    EXPECT_TRUE(f["message"].toString().contains(u"辞書読み込みに失敗しました"_qs));
+
+    const ToolRun none = jtntool({"--json", "check", fixture.write(kTitle + kEnd)});
+    EXPECT_EQ(QJsonDocument::fromJson(none.out).object(),
+              (QJsonObject{{"findings", QJsonArray{}}, {"errors", 0}, {"warnings", 0}}));
+}
+
+// Picture paths start in the dictionary's folder, where the viewer runs, whatever folder
+// jtntool runs in; a file that is there but is no picture is told apart from a missing one.
+TEST(CheckTool, PicturesAreDecoded)
+{
+    Fixture fixture;
+    ASSERT_TRUE(QDir(fixture.dir.path()).mkdir("pictures"));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(fixture.dir.filePath("pictures/red.png")));
+    QFile notPicture(fixture.dir.filePath("pictures/text.png"));
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("not a picture\n");
+    notPicture.close();
+
+    const QString path = fixture.write(kTitle +
+                                       record("Y", "alpha",
+                                              "pic=pictures/red.png\r\npic=pictures/text.png\r\n"
+                                              "pic=pictures/none.png\r\npic=pictures\r\n"
+                                              "see pic=pictures/red.png") +
+                                       kEnd);
+    const ToolRun r = jtntool({"--json", "check", path});
+    const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
+    QStringList got;
+    for (const QJsonValue &f : findings)
+        got << f["code"].toString() + '@' + QString::number(f["line"].toInt());
+    // The last line's path is the line from its fifth character: "pic=pictures/red.png".
+    EXPECT_EQ(got, (QStringList{"bad-picture@6", "missing-picture@7", "missing-picture@8",
+                                "missing-picture@9"}));
+    EXPECT_EQ(r.exitCode, 1);
+}
