@@ -499,3 +499,13 @@ TEST_F(ScansTest, BodySearchFindsCharactersWithSeveralEncodings)
     EXPECT_EQ(run(Op::Body, u"c\uFFFD@"_qs).titles, QStringList{u"C 《 c 》"_qs});
     EXPECT_EQ(run(Op::Body, u"Aa∵"_qs).titles, QStringList{u"A 《 a 》"_qs});
 }
+
+TEST_F(ScansTest, CodeWithoutCategoryListsNothing)
+{
+    // Only 1 to 8 name categories; a line that holds one NUL byte is no marker for any code.
+    const std::string nul(1, '\0');
+    write(file(join({{kTitle}, record(nul, "甲", "こう"), record("Y", "乙", "おつ"), {"*end"}})));
+    for (const char *code : {"0", "9", "-1", "42"})
+        EXPECT_EQ(run(Op::List, code).titles, QStringList{}) << code;
+    EXPECT_EQ(run(Op::List, "8").titles, QStringList{t("乙", "おつ")});
+}

@@ -1,0 +1,465 @@
+// Dictionary files that nobody should write, and files that are not dictionaries at all:
+// every search ends with the outcome its scan gives for them (completed with its hits, or
+// failed, which the viewer shows as "辞書読み込みに失敗しました"), the listing and the
+// title lookup keep quiet, and nothing hangs or crashes. The same for jtntool.
+
+#include "dictionary/resulttables.h"
+#include "dictionary/scans.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using dictionary::Outcome;
+using dictionary::ResultTables;
+
+namespace {
+
+std::string cp932(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size();
+    char *o = out.data();
+    size_t outLeft = out.size();
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    EXPECT_NE(r, size_t(-1)) << utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Lines given in UTF-8, stored in CP932, each followed by lineEnd.
+std::string lines(const std::vector<std::string> &utf8Lines, const std::string &lineEnd = "\r\n")
+{
+    std::string bytes;
+    for (const std::string &line : utf8Lines)
+        bytes += cp932(line) + lineEnd;
+    return bytes;
+}
+
+const std::string kTitle = "改訂ヴェルタ事典 辞書";
+
+// A title line, two records and the file end line.
+const std::vector<std::string> kWellFormed = {kTitle, "Y",         "甲",  "こう", "本文の一行",
+                                              "→乙",  "pic=a.png", "/",   "G",    "乙",
+                                              "おつ", "/",         "*end"};
+
+QString title(const char *headword, const char *reading)
+{
+    return QString::fromUtf8(headword) + u" 《 "_qs + QString::fromUtf8(reading) + u" 》"_qs;
+}
+
+// Bytes of a fixed generator: the same on every platform, unlike the standard distributions.
+std::string randomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char &c : bytes)
+        c = char(generator() & 0xFF);
+    return bytes;
+}
+
+void writeFile(const QString &path, const std::string &bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+enum class Op { Headword, Body, List };
+
+struct Result
+{
+    Outcome outcome;
+    QStringList titles;
+};
+
+// What the operations give for one file: the headword search for 甲 (the jump search is
+// the same scan), the body search for 甲, the listing of all categories, and the title
+// lookup started from "元の題".
+struct Expected
+{
+    Outcome headword;
+    QStringList headwordTitles;
+    Outcome body;
+    QStringList bodyTitles;
+    QStringList listed;
+    QString title;
+};
+
+const QString kKeptTitle = u"元の題"_qs;
+
+// The outcome of a file that is not an ordinary file, or is missing.
+const Expected kRefused = {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle};
+
+class HostileTest : public ::testing::Test
+{
+protected:
+    // Every search starts with the tables of an earlier search that found a hit, so that
+    // a search that leaves old hits behind shows.
+    Result run(Op op, const QString &text = u"甲"_qs)
+    {
+        tables->empty();
+        tables->storeHit(0, u"前の検索 《 まえ 》"_qs, u"前の本文"_qs);
+        tables->kensu = 1;
+        Outcome outcome = Outcome::Completed;
+        switch (op) {
+        case Op::Headword:
+            outcome = dictionary::headwordSearch(path, text, *tables);
+            break;
+        case Op::Body:
+            outcome = dictionary::bodySearch(path, text, *tables);
+            break;
+        case Op::List:
+            dictionary::categoryListing(path, 8, *tables);
+            break;
+        }
+        Result r{outcome, {}};
+        for (int h = 0; h < tables->kensu; ++h)
+            r.titles << tables->midasi[h];
+        return r;
+    }
+
+    QString lookUpTitle()
+    {
+        QString jisyomei = kKeptTitle;
+        dictionary::titleLookup(path, jisyomei);
+        return jisyomei;
+    }
+
+    void expectOutcomes(const std::string &name, const Expected &e)
+    {
+        const Result headword = run(Op::Headword);
+        EXPECT_EQ(headword.outcome, e.headword) << name;
+        EXPECT_EQ(headword.titles, e.headwordTitles) << name;
+        const Result body = run(Op::Body);
+        EXPECT_EQ(body.outcome, e.body) << name;
+        EXPECT_EQ(body.titles, e.bodyTitles) << name;
+        EXPECT_EQ(run(Op::List).titles, e.listed) << name;
+        EXPECT_EQ(lookUpTitle(), e.title) << name;
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("quelvora.jtn");
+    std::unique_ptr<ResultTables> tables = std::make_unique<ResultTables>();
+};
+
+} // namespace
+
+TEST_F(HostileTest, BrokenBytes)
+{
+    const QString a = title("甲", "こう"), b = title("乙", "おつ");
+    const QString dictionaryTitle = QString::fromUtf8(kTitle);
+
+    // With this seed no line of the random bytes is a marker letter or "*end" and none
+    // holds "辞書": the marker scan reads to the end of the file and its next read fails.
+    const std::string random = randomBytes(64 * 1024, 7);
+    for (const char *line : {"\rY\r", "\rG\r", "\rH\r", "\rP\r", "\rC\r", "\rK\r", "\rD\r",
+                             "\r*end\r", "\x8E\xAB\x8F\x91"})
+        ASSERT_EQ(random.find(line), std::string::npos);
+    ASSERT_FALSE(random.starts_with("Y\r") || random.starts_with("*end\r"));
+
+    // Random bytes with every CR turned into LF: one body line, whatever it decodes to.
+    std::string randomLine = randomBytes(4096, 11);
+    std::replace(randomLine.begin(), randomLine.end(), '\r', '\n');
+
+    // A lone LF is an ordinary character: the whole file is one line, the title line, and
+    // it is neither a marker nor "*end", so the marker scan's next read fails.
+    std::string lfOnly;
+    for (const std::string &line : kWellFormed)
+        lfOnly += line + "\n";
+
+    const QString nulReading = u"甲 《 \0 》"_qs;
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        Expected expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", {Outcome::Completed, {}, Outcome::Completed, {}, {}, kKeptTitle}},
+        {"random binary", random, {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle}},
+        {"only NUL bytes",
+         std::string(64 * 1024, '\0'),
+         {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle}},
+        // The reading is one NUL byte; the line "Y" followed by NUL is no marker.
+        {"NUL bytes inside lines",
+         lines({kTitle, "Y", "甲"}) + std::string("\0\r\n", 3) + lines({"本文"}) +
+             std::string("\0\r\n/\r\nY\0\r\n*end\r\n", 16),
+         {Outcome::Completed,
+          {nulReading},
+          Outcome::Completed,
+          {nulReading},
+          {nulReading},
+          dictionaryTitle}},
+        {"random binary as a body line",
+         lines({kTitle, "Y", "甲", "こう"}) + randomLine + "\r\n" + lines({"/", "*end"}),
+         {Outcome::Completed, {a}, Outcome::Completed, {a}, {a}, dictionaryTitle}},
+        // After the last record a line of one lead byte: not "*end", and no line follows.
+        {"ends inside a two-byte character after a record",
+         lines({kTitle, "Y", "甲", "こう", "/"}) + "\x82",
+         {Outcome::Failed, {a}, Outcome::Failed, {a}, {a}, dictionaryTitle}},
+        {"ends inside a two-byte character of the reading",
+         lines({kTitle, "Y", "甲"}) + cp932("こ") + "\x82",
+         {Outcome::Failed, {}, Outcome::Failed, {}, {}, dictionaryTitle}},
+        // A lead byte before the CR is a character of its own; the line ends at the CR.
+        {"lead byte at the end of the headword",
+         lines({kTitle, "Y"}) + cp932("甲") + "\x8C\r\n" + lines({"こう", "/", "*end"}),
+         {Outcome::Completed,
+          {u"甲\uFFFD 《 こう 》"_qs},
+          Outcome::Completed,
+          {u"甲\uFFFD 《 こう 》"_qs},
+          {u"甲\uFFFD 《 こう 》"_qs},
+          dictionaryTitle}},
+        {"LF-only line ends",
+         cp932(lfOnly),
+         {Outcome::Failed, {}, Outcome::Failed, {}, {}, QString::fromStdString(lfOnly)}},
+        // A lone CR ends a line as CR LF does.
+        {"CR-only line ends",
+         lines(kWellFormed, "\r"),
+         {Outcome::Completed, {a}, Outcome::Completed, {a}, {a, b}, dictionaryTitle}},
+    };
+    for (const Case &c : cases) {
+        writeFile(path, c.bytes);
+        expectOutcomes(c.name, c.expected);
+    }
+}
+
+TEST_F(HostileTest, FiftyMegabytesInOneLine)
+{
+    // No line break anywhere: one line that is neither a marker nor "*end".
+    std::string line;
+    line.reserve(50 << 20);
+    const std::string word = cp932("本文");
+    while (line.size() < (50 << 20))
+        line += word;
+    writeFile(path, line);
+    line = std::string();
+    expectOutcomes("50 MB in one line", {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle});
+}
+
+// A search opens only an ordinary file (a symbolic link to one included) and fails on
+// anything else at once: a directory, a FIFO with or without a writer, a device.
+TEST_F(HostileTest, NotAnOrdinaryFile)
+{
+    const QByteArray name = QFile::encodeName(path);
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("quelvora.jtn"));
+    expectOutcomes("directory", kRefused);
+    ASSERT_TRUE(QDir(dir.path()).rmdir("quelvora.jtn"));
+
+    ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
+    expectOutcomes("FIFO without a writer", kRefused);
+    // A writer that has put a whole dictionary into the pipe changes nothing.
+    const int writer = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string bytes = lines(kWellFormed);
+    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    expectOutcomes("FIFO with a writer", kRefused);
+    ::close(writer);
+    ASSERT_TRUE(QFile::remove(path));
+
+    // An endless stream of NUL bytes without a line break.
+    ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+    expectOutcomes("link to /dev/zero", kRefused);
+    ASSERT_TRUE(QFile::remove(path));
+
+    writeFile(dir.filePath("real.jtn"), lines(kWellFormed));
+    ASSERT_EQ(::symlink("real.jtn", name.constData()), 0);
+    expectOutcomes("link to an ordinary file", {Outcome::Completed,
+                                                {title("甲", "こう")},
+                                                Outcome::Completed,
+                                                {title("甲", "こう")},
+                                                {title("甲", "こう"), title("乙", "おつ")},
+                                                QString::fromUtf8(kTitle)});
+}
+
+// Each search opens the file afresh: what happened to it since the last search counts.
+TEST_F(HostileTest, DictionaryDeletedOrReplacedBetweenSearches)
+{
+    const QString a = title("甲", "こう");
+    writeFile(path, lines(kWellFormed));
+    ASSERT_EQ(run(Op::Headword).titles, QStringList{a});
+    const QString oldTitle = lookUpTitle();
+
+    ASSERT_TRUE(QFile::remove(path));
+    const Result deleted = run(Op::Headword);
+    EXPECT_EQ(deleted.outcome, Outcome::Failed);
+    EXPECT_EQ(tables->kensu, 0);
+    EXPECT_TRUE(tables->midasi[0].isEmpty()); // no hit of the earlier search is left
+    EXPECT_EQ(run(Op::Body).outcome, Outcome::Failed);
+    EXPECT_EQ(run(Op::List).titles, QStringList{});
+    QString jisyomei = oldTitle;
+    dictionary::titleLookup(path, jisyomei);
+    EXPECT_EQ(jisyomei, oldTitle);
+
+    // Replaced by renaming another file over it, as editors save.
+    const QString other = dir.filePath("new.jtn");
+    writeFile(other, lines({"新版 辞書", "P", "甲斐", "かい", "/", "*end"}));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+              0);
+    EXPECT_EQ(run(Op::Headword).titles, QStringList{title("甲斐", "かい")});
+    EXPECT_EQ(lookUpTitle(), u"新版 辞書"_qs);
+
+    // Cut to nothing in place.
+    writeFile(path, "");
+    const Result empty = run(Op::Headword);
+    EXPECT_EQ(empty.outcome, Outcome::Completed);
+    EXPECT_EQ(empty.titles, QStringList{});
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("quelvora.jtn"));
+    EXPECT_EQ(run(Op::Headword).outcome, Outcome::Failed);
+}
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode;
+    QByteArray out;
+};
+
+// Runs jtntool; a limit on its address space, in bytes, when given.
+ToolRun jtntool(const QStringList &args, rlim_t addressSpace = RLIM_INFINITY)
+{
+    QProcess p;
+    if (addressSpace != RLIM_INFINITY) {
+        p.setChildProcessModifier([addressSpace] {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+    p.start(JTNTOOL, args);
+    // Only ends a run that hangs; a run that ends is never measured.
+    EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput()};
+}
+
+} // namespace
+
+TEST_F(HostileTest, JtntoolOnHostileFiles)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> refused = {
+        {"missing", [] {}},
+        {"directory", [&] { QDir(dir.path()).mkdir("quelvora.jtn"); }},
+        {"FIFO", [&] { ::mkfifo(name.constData(), 0600); }},
+        {"link to /dev/zero", [&] { ::symlink("/dev/zero", name.constData()); }},
+    };
+    for (const Case &c : refused) {
+        c.make();
+        EXPECT_EQ(jtntool({"search", path, "甲"}).exitCode, 1) << c.name;
+        EXPECT_EQ(jtntool({"body", path, "甲"}).out, "failed: 0 hits\n") << c.name;
+        const ToolRun list = jtntool({"list", path, "8"});
+        EXPECT_EQ(list.exitCode, 0) << c.name;
+        EXPECT_EQ(list.out, "completed: 0 hits\n") << c.name;
+        EXPECT_EQ(jtntool({"--json", "title", path}).out, "{\"title\": \"\"}\n") << c.name;
+        QFile::remove(path);
+        QDir(dir.path()).rmdir("quelvora.jtn");
+    }
+
+    // Control characters, NUL, quotes, backslashes and broken pairs in a title: the JSON
+    // stays valid and gives back exactly the decoded text.
+    const std::string headword = std::string("a\0b\x01\x1f\x7f\"\\\t\n", 10) + "\x82\x20\xFF";
+    writeFile(path, lines({kTitle, "Y"}) + headword + "\r\n" + lines({"こう", "/", "*end"}));
+    const ToolRun json = jtntool({"--json", "list", path, "8"});
+    ASSERT_EQ(json.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(o["hits"].toArray()[0].toObject()["title"].toString(),
+              u"a\0b\x01\x1f\x7f\"\\\t\n\uFFFD \uF8F3"_qs + u" 《 こう 》"_qs);
+}
+
+// A search streams the file through a fixed buffer: on a file of about 100 MB it needs no
+// more address space than a search on a tiny file plus a margin far below the file's size.
+TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+#endif
+#endif
+    // Records of about 1 KB; every 10,000th has the headword and the body text looked for.
+    const std::string filler =
+        cp932("星環の縁に沿って光の門が並び、旅人は夜ごとに東の丘を越えて古い書庫へ向かう。");
+    const std::string plain = cp932("。") + filler + filler + filler;
+    std::string bytes = lines({kTitle});
+    const std::string target = lines({"探索語"});
+    const std::string planted = lines({"翡翠杯の記述"});
+    int plants = 0;
+    for (int i = 0; bytes.size() < 100'000'000; ++i) {
+        const bool plant = i % 10'000 == 0;
+        plants += plant;
+        bytes += "Y\r\n";
+        bytes += plant ? target : cp932("語" + std::to_string(i)) + "\r\n";
+        bytes += cp932("よみ") + "\r\n";
+        for (int line = 0; line < 4; ++line)
+            bytes += plain + "\r\n";
+        if (plant)
+            bytes += planted;
+        bytes += cp932("→語1") + "\r\npic=p.png\r\n/\r\n";
+    }
+    bytes += "*end\r\n";
+    const QString large = dir.filePath("large.jtn");
+    writeFile(large, bytes);
+    const std::string tiny = lines({kTitle, "Y", "探索語", "よみ", "翡翠杯", "/", "*end"});
+    bytes = std::string();
+    writeFile(path, tiny);
+
+    // The least address space, to 4 MiB, in which a search on the tiny file completes.
+    auto works = [&](const QString &file, rlim_t limit) {
+        const ToolRun r = jtntool({"search", file, "探索語"}, limit);
+        return r.exitCode == 0 && r.out.startsWith("completed:");
+    };
+    rlim_t low = 0, high = rlim_t(4) << 30;
+    ASSERT_TRUE(works(path, high));
+    while (high - low > (4 << 20)) {
+        const rlim_t middle = low + (high - low) / 2;
+        if (works(path, middle))
+            high = middle;
+        else
+            low = middle;
+    }
+    const rlim_t limit = high + (32 << 20);
+    const QByteArray found = "completed: " + QByteArray::number(plants) + " hits\n";
+
+    const ToolRun headword = jtntool({"search", large, "探索語"}, limit);
+    EXPECT_EQ(headword.exitCode, 0) << "limit " << (limit >> 20) << " MiB";
+    EXPECT_TRUE(headword.out.startsWith(found)) << headword.out.left(200).data();
+    const ToolRun body = jtntool({"body", large, "翡翠杯"}, limit);
+    EXPECT_EQ(body.exitCode, 0);
+    EXPECT_TRUE(body.out.startsWith(found)) << body.out.left(200).data();
+    // The listing stops quietly at 5001 hits, which it holds in memory.
+    const ToolRun list = jtntool({"list", large, "1"}, limit);
+    EXPECT_TRUE(list.out.startsWith("completed: 5001 hits\n")) << list.out.left(200).data();
+}
