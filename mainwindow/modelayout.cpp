@@ -36,6 +36,17 @@ double wholePixels(double twips)
     return toTwips(toPixels(twips));
 }
 
+double visiblePixels(double twips)
+{
+    return twips > 0 ? std::max(twipsPerPixel, wholePixels(twips)) : wholePixels(twips);
+}
+
+QRect toPixels(const Place &place)
+{
+    return {toPixels(place.left), toPixels(place.top), toPixels(place.width),
+            toPixels(place.height)};
+}
+
 CoverLayout coverLayout(double W, double H)
 {
     CoverLayout layout;
@@ -93,6 +104,39 @@ UnderHitList underHitList(double L, double H, Report report)
     under.image2Height = 60;
     under.picture2Top = 700 + L;
     return under;
+}
+
+Place trackingBar(double L, double Y, double W)
+{
+    return {360, 700 + L + Y, atLeastZero(W - 700), 60};
+}
+
+SplitterRelease splitterRelease(double idoutop, double W, double H, Report report)
+{
+    SplitterRelease release;
+    release.idoutop = idoutop - 700 <= 1 ? 701 : idoutop;
+
+    release.List1 = {360, 700, atLeastZero(W - 700), release.idoutop - 700};
+    double L = report(release.List1.height);
+    release.Text1.left = 360;
+    release.Text1.top = 700 + L + 60;
+
+    if (H - report(release.Text1.top) - 2000 <= 1) {
+        release.List1.height = atLeastZero((H - 2500) / 2);
+        L = report(release.List1.height);
+        release.Text1.top = 700 + L + 60;
+    }
+
+    release.Text1.height = atLeastZero(H - report(release.Text1.top) - 2000);
+    release.Text1.width = atLeastZero(W - 700);
+    release.Image2 = {360, 700 + L, atLeastZero(W - 700), 60};
+    release.Picture2 = release.Image2;
+    return release;
+}
+
+Place manualList(double W, double H)
+{
+    return {360, 200, atLeastZero(W - 700), atLeastZero(H - 1220)};
 }
 
 } // namespace modelayout

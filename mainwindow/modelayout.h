@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // The layout rules of the main window, in twips, as pure functions of the window's outer
 // size W x H and of what the controls report. Nothing here touches a widget: the window
 // converts to pixels at the edge (toPixels) and sets what these functions return.
@@ -21,6 +23,9 @@ double toTwips(int pixels);
 using Report = double (*)(double twips);
 double asSet(double twips);
 double wholePixels(double twips);
+// Whole pixels, but a positive length keeps at least one pixel: what the hit list reports
+// after the splitter's release, which gives it at least 1 twip so that it never vanishes.
+double visiblePixels(double twips);
 
 struct Place
 {
@@ -31,6 +36,9 @@ struct Place
 
     bool operator==(const Place &) const = default;
 };
+
+// A place as the window's rectangle in whole pixels.
+QRect toPixels(const Place &place);
 
 // Design sizes the layouts depend on.
 constexpr double designClientWidth = 12840;
@@ -82,5 +90,30 @@ struct UnderHitList
     double picture2Top = 0;
 };
 UnderHitList underHitList(double L, double H, Report report = asSet);
+
+// The splitter bar. While it is dragged only the red tracking bar moves: with the hit list
+// reporting the height L and the pointer Y twips below the splitter bar's top (negative
+// above it), the tracking bar's top is where the pointer is, measured like every control
+// from the top of the client area. No limit applies while moving.
+Place trackingBar(double L, double Y, double W);
+
+// The release: the hit list takes the height from its top (700) down to idoutop, the last
+// recorded top of the tracking bar, and the body text box, the splitter bar and the
+// tracking bar are laid out under it. Two guards: the list is never given less than
+// 1 twip (idoutop becomes 701), and where the body text box would be 1 twip high or less
+// the list goes back to the mode layout's (H - 2500) / 2. The related-term and picture
+// lists are not moved.
+struct SplitterRelease
+{
+    double idoutop = 0; // after the first guard
+    Place List1;
+    Place Text1;
+    Place Image2;
+    Place Picture2;
+};
+SplitterRelease splitterRelease(double idoutop, double W, double H, Report report = asSet);
+
+// The manual list over the whole window: 360, 200, W - 700 by H - 1220.
+Place manualList(double W, double H);
 
 } // namespace modelayout
