@@ -53,8 +53,8 @@ EOF
 
 shot=$E2E_WORK/screen.png
 
-# await_colour WHAT Y X0 X1 COLOUR [not]: takes screenshots until the probe holds, for at
-# most 10 s. Screen coordinates.
+# await_colour WHAT Y X0 X1 COLOUR [not]: takes screenshots until the probe holds, 50 at
+# most, one every fifth of a second or so. Screen coordinates.
 await_colour() {
     local what=$1
     shift
