@@ -3,6 +3,7 @@
 #include "dictionary/text.h"
 #include "mainwindow/controldesign.h"
 #include "mainwindow/hourglass.h"
+#include "mainwindow/listselection.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -171,7 +172,10 @@ QWidget *createControl(const controldesign::Control &design, QWidget *parent)
 } // namespace
 
 BORELAMAIN::BORELAMAIN(MessageSink messages, QWidget *parent)
-    : QMainWindow(parent), messages_(std::move(messages))
+    : QMainWindow(parent), messages_(std::move(messages)),
+      pictureViewer_([this](const viewer::Message &message) {
+          messages_(this, {message.icon, message.title, message.text});
+      })
 {
     Q_INIT_RESOURCE(mainwindow);
     installFontSubstitutes();
@@ -274,9 +278,20 @@ void BORELAMAIN::connectHandlers()
     // Text2 holds its initial text already, so building the window runs no jump search.
     connect(Text2, &QLineEdit::textChanged, this, &BORELAMAIN::Text2_Change);
 
-    // List1_Click, List2_Click and List4_Click are not connected yet. A list that gains
-    // the focus makes its first row current without selecting it, so they belong to the
-    // selection (or the click), not to the current row.
+    // A list that gains the focus makes its first row current without selecting it, so the
+    // handlers belong to the selection (or the click), not to the current row. A change to
+    // no selection runs nothing; the lists do not let the reader take a selection away.
+    for (QListWidget *list : {List1, List2, List4})
+        keepSelectedRow(*list);
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(*List1) >= 0)
+            List1_Click();
+    });
+    connect(List2, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(*List2) >= 0)
+            List2_Click();
+    });
+    connectPictureList();
 }
 
 bool BORELAMAIN::eventFilter(QObject *watched, QEvent *event)
@@ -335,6 +350,7 @@ void BORELAMAIN::closeEvent(QCloseEvent *event)
 {
     // Closing the main window through its frame ends the program, the picture viewer with
     // it, as quitting does.
+    pictureViewer_.closeViewer();
     event->accept();
     QCoreApplication::exit(0);
 }
@@ -370,8 +386,9 @@ void BORELAMAIN::Form_Load()
 
 void BORELAMAIN::owari_Click()
 {
-    // No file stays open between two events, so there is nothing to close: end the event
-    // loop at once, every window with it.
+    // No file stays open between two events, so there is nothing to close but the picture
+    // viewer; then the event loop ends.
+    pictureViewer_.closeViewer();
     QCoreApplication::exit(0);
 }
 
@@ -646,18 +663,8 @@ void BORELAMAIN::showTitleLine()
     Label2->adjustSize();
 }
 
-// ---- Still to come: hit selection and navigation, the picture viewer, the splitter and
-// the manual view. Each handler is in place and connected where its event is plain.
-
-void BORELAMAIN::List1_Click() {}
-
-void BORELAMAIN::List2_Click() {}
-
-void BORELAMAIN::Text2_Change() {}
-
-void BORELAMAIN::return1_Click() {}
-
-void BORELAMAIN::List4_Click() {}
+// ---- Elsewhere: hit selection and navigation in navigation.cpp, the picture-row click in
+// picturelist.cpp. Still to come: the splitter and the manual view.
 
 void BORELAMAIN::MANYUAL_Click() {}
 

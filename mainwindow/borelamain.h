@@ -4,6 +4,7 @@
 #include "dictionary/scans.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/modelayout.h"
+#include "viewer/viewerhost.h"
 
 #include <QMainWindow>
 
@@ -58,11 +59,11 @@ private slots:
     void return1_Click();
     void owari_Click();
 
-    // Hit selection, related-term selection and the jump field (still to come).
+    // Hit selection, related-term selection and the jump field (navigation.cpp).
     void List1_Click();
     void List2_Click();
     void Text2_Change();
-    // Picture-row click that opens the picture viewer (still to come).
+    // Picture-row click that opens the picture viewer (picturelist.cpp).
     void List4_Click();
 
 private:
@@ -75,6 +76,7 @@ private:
     void createControls();
     void createMenuCommands();
     void connectHandlers();
+    void connectPictureList();
 
     void Form_Load();
     void kensaku();
@@ -102,6 +104,7 @@ private:
     double menuBarHeight() const;
 
     MessageSink messages_;
+    viewer::ViewerHost pictureViewer_; // at most one viewer window, closed on quitting
 
     QListWidget *List1 = nullptr;
     QLineEdit *Text2 = nullptr;

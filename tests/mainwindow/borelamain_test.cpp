@@ -490,7 +490,11 @@ void BorelamainTest::searchFieldsHaveNoLengthLimit()
     const QString longText(40000, QChar(u'語'));
     for (const QString &name : {"Text2", "Text3", "Text4"}) {
         session.field(name)->setText(longText);
-        QCOMPARE(session.field(name)->text().size(), longText.size());
+        // A change of the jump field runs a jump search for its whole text, which finds
+        // nothing here and empties the field again.
+        const QString held =
+            name == "Text2" ? session.window->kensakugo : session.field(name)->text();
+        QCOMPARE(held.size(), longText.size());
     }
 }
 

@@ -1,0 +1,139 @@
+// Reading and navigation: the hit selection, the related-term selection, the jump field with
+// its jump search, and Back.
+
+#include "mainwindow/borelamain.h"
+
+#include "dictionary/text.h"
+#include "mainwindow/hourglass.h"
+#include "mainwindow/listselection.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString nothingFound = QStringLiteral("該当するものがありません");
+const QString readFailed = QStringLiteral("辞書読み込みに失敗しました");
+
+// The reading of a hit title stands between "《" and "》".
+constexpr QChar readingOpens = u'《';
+
+// A hit body counts each CR LF line break as two characters, while the body text box holds
+// each line break as one position: the box position of an offset into the body.
+int boxPosition(const QString &body, qsizetype offset)
+{
+    qsizetype lineBreaks = 0;
+    for (qsizetype i = 1; i < offset; ++i) {
+        if (body[i - 1] == u'\r' && body[i] == u'\n')
+            ++lineBreaks;
+    }
+    return int(offset - lineBreaks);
+}
+
+void clearList(QListWidget *list)
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+}
+
+} // namespace
+
+void BORELAMAIN::List1_Click()
+{
+    const int i = selectedRow(*List1);
+    const std::optional<QString> body = tables.body(i);
+    const std::optional<QString> title = tables.title(i);
+    if (!body || !title)
+        return;
+
+    Text1->setPlainText(*body);
+
+    // Every hit title holds "《": the text before it is the headword and one space.
+    const qsizetype p = title->indexOf(readingOpens);
+    Text4->setText(p < 0 ? *title : title->left(p));
+    if (genzai != Text4->text())
+        mae = genzai;
+    genzai = Text4->text();
+    if (!mae.isEmpty())
+        return1->setEnabled(true);
+
+    if (honbunmode == 1) {
+        // The body search matches across line ends where the body has marks and breaks, so a
+        // hit need not hold the search text. Then the related-term list, the picture list and
+        // the jump field keep what they held, as the picture-row click expects.
+        const QString t = dictionary::trimSpaces(kensakugo);
+        const qsizetype q = body->indexOf(t);
+        if (q < 0)
+            return;
+        Text1->setFocus();
+        QTextCursor selection(Text1->document());
+        selection.setPosition(boxPosition(*body, q));
+        selection.setPosition(boxPosition(*body, q + t.size()), QTextCursor::KeepAnchor);
+        Text1->setTextCursor(selection);
+        Text1->ensureCursorVisible();
+    }
+
+    fillRelatedAndPictureLists(i);
+    // Emptying the jump field runs the jump search, which ends at once on the blank text.
+    Text2->setText(QString());
+}
+
+void BORELAMAIN::List2_Click()
+{
+    // Right after a search no hit is selected and the list shows hit 0's related terms.
+    const int hit = std::max(selectedRow(*List1), 0);
+    const std::optional<QString> line = tables.related(hit, selectedRow(*List2));
+    if (!line)
+        return;
+    // The term follows the arrow: the first character goes, whatever it is.
+    Text2->setText(line->mid(1));
+}
+
+void BORELAMAIN::Text2_Change()
+{
+    const QString T = Text2->text();
+    if (dictionary::isBlank(T))
+        return;
+    bunrui = 0;
+    mae = genzai;
+    kensakugo = T;
+    Text4->setText(T);
+    // The search field changes, the layout does not: after a jump from body-search mode the
+    // body variant stays, with Text4 in Text3's place.
+    Text3->hide();
+    Text4->show();
+    genzai = Text4->text();
+    clearList(List4);
+
+    clearList(List1);
+    dictionary::Outcome outcome;
+    {
+        const Hourglass hourglass;
+        outcome = dictionary::jumpSearch(dictionary::dictionaryFileName, T, tables);
+    }
+    if (outcome == dictionary::Outcome::Failed) {
+        showError(readFailed);
+        return;
+    }
+    if (tables.kensu == 0) {
+        Text1->clear();
+        Text2->clear();
+        clearList(List2);
+        showWarning(nothingFound);
+        Text2->clear();
+        Text1->clear();
+        Text4->clear();
+        return;
+    }
+    hyouji();
+}
+
+void BORELAMAIN::return1_Click()
+{
+    Text2->setText(mae);
+}

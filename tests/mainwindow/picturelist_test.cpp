@@ -1,0 +1,346 @@
+// The picture-row click on the main window and the viewer it opens, driven as a reader
+// drives them, under the offscreen platform. Message boxes are recorded instead of shown.
+
+#include "navigationfixtures.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+using namespace navigationfixtures;
+
+namespace {
+
+// The viewer's place on the screen in pixels: 6285, 1815 twips.
+const QPoint viewerPlace(419, 121);
+
+QString viewerTitle()
+{
+    QWidget *viewer = Session::openViewer();
+    return viewer ? viewer->windowTitle() : QString();
+}
+
+// A dictionary of one entry whose first picture file is missing and whose second is there.
+const QByteArray goneDictionary =
+    fixtures::titleLine + fixtures::crlfLines({"Y", "gone", "kieta", "pic=pics/gone.png",
+                                               "pic=pics/boats.png", "/", "*end"});
+
+} // namespace
+
+class PictureListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickRightAfterASearch();
+    void oneClickOpensOneViewer();
+    void pictureRows_data();
+    void pictureRows();
+    void viewerSizeAndPlace();
+    void secondClickReplacesTheFirst();
+    void clickingThePictureOnShowOpensItAnew();
+    void ctrlClickOnThePictureOnShow();
+    void rowsWithoutHitsOpenNothing();
+    void hitSelectedWhileTheListShowsAnotherHit();
+    void keysOpenPictures();
+    void viewerIsModeless();
+    void quitEndsTheViewerToo();
+};
+
+// Right after a search no hit is selected: the click selects hit 0, which refills the
+// picture list, and opens the picture in slot 0 whatever row was clicked.
+void PictureListTest::clickRightAfterASearch()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "h"); // harbor, old lighthouse, lighthouse
+
+    session.click("List4", 1); // pic=pics/boats.png
+
+    QCOMPARE(session.selected("List1"), 0);
+    QCOMPARE(session.field("Text4")->text(), QStringLiteral("harbor "));
+    QCOMPARE(session.window->genzai, QStringLiteral("harbor "));
+    QCOMPARE(session.selected("List4"), 0);
+    QCOMPARE(Module1::gazoumei, QStringLiteral("pics/harbor.png"));
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/harbor.png"));
+    QCOMPARE(Session::viewerWindows(), 1);
+    QVERIFY(session.shown.isEmpty());
+}
+
+// Selecting picture row 0 from code does not run the click a second time: one click opens
+// one viewer and shows at most one message.
+void PictureListTest::oneClickOpensOneViewer()
+{
+    Session session(goneDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "gone");
+
+    session.click("List4", 1);
+
+    QCOMPARE(session.shown.size(), 1);
+    QCOMPARE(session.shown.first().message,
+             (Message{QMessageBox::NoIcon, QStringLiteral("エラー"), pictureFailed}));
+    QCOMPARE(Session::viewerWindows(), 0);
+    QCOMPARE(Module1::gazoumei, QStringLiteral("pics/gone.png"));
+
+    // The row that is there opens once.
+    session.shown.clear();
+    session.click("List4", 1);
+    QVERIFY(session.shown.isEmpty());
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+    QCOMPARE(Session::viewerWindows(), 1);
+}
+
+void PictureListTest::pictureRows_data()
+{
+    QTest::addColumn<int>("row"); // of lighthouse's picture rows
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("outcome"); // "opens", "nothing" or "fails"
+    QTest::addColumn<QSize>("picture");
+
+    QTest::newRow("picture") << 0 << "pics/lamp.png"
+                             << "opens" << QSize(30, 50);
+    QTest::newRow("\"pic=\" alone") << 1 << ""
+                                    << "nothing" << QSize();
+    QTest::newRow("space after \"pic=\"") << 2 << " pics/lamp.png"
+                                          << "opens" << QSize(70, 20);
+    QTest::newRow("missing picture file") << 3 << "pics/missing.png"
+                                          << "fails" << QSize();
+    QTest::newRow("empty row") << 4 << ""
+                               << "nothing" << QSize();
+}
+
+// What a row opens, with the mill's picture on show before the click.
+void PictureListTest::pictureRows()
+{
+    QFETCH(int, row);
+    QFETCH(QString, path);
+    QFETCH(QString, outcome);
+    QFETCH(QSize, picture);
+
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "mill");
+    session.click("List4", 0);
+    const QPointer<QWidget> before = Session::openViewer();
+    QVERIFY(before);
+    session.window->activateWindow();
+    session.search("Text4", "lighthouse");
+    session.click("List1", 1);
+
+    session.click("List4", row);
+
+    QCOMPARE(Module1::gazoumei, path); // overwritten, also with an empty path
+    if (outcome == "nothing") {
+        QCOMPARE(Session::openViewer(), before.data());
+        QCOMPARE(viewerTitle(), QStringLiteral("pics/mill.png"));
+        QVERIFY(session.shown.isEmpty());
+    } else if (outcome == "fails") {
+        QCOMPARE(session.shown.size(), 1);
+        QCOMPARE(session.shown.first().message,
+                 (Message{QMessageBox::NoIcon, QStringLiteral("エラー"), pictureFailed}));
+        QVERIFY(!before);
+        QCOMPARE(Session::viewerWindows(), 0);
+    } else {
+        QVERIFY(!before);
+        QCOMPARE(viewerTitle(), path);
+        QCOMPARE(Session::openViewer()->findChild<QLabel *>("Picture1")->size(), picture);
+        QVERIFY(session.shown.isEmpty());
+    }
+    QCOMPARE(session.selected("List1"), 1);
+    QCOMPARE(session.selected("List4"), row);
+}
+
+// A picture of 300 x 200 pixels, 4500 x 3000 twips: the viewer is 5000 x 3800 twips outside
+// (no frame here), at 6285, 1815 twips, with the picture unscaled at 120, 120.
+void PictureListTest::viewerSizeAndPlace()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List4", 0);
+
+    QWidget *viewer = Session::openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->frameGeometry(), QRect(viewerPlace, QSize(333, 253)));
+    QVERIFY(qAbs(viewer->frameGeometry().width() * 15 - 5000) <= 7);
+    QVERIFY(qAbs(viewer->frameGeometry().height() * 15 - 3800) <= 7);
+    const QLabel *area = viewer->findChild<QLabel *>("Picture1");
+    QCOMPARE(area->geometry(), QRect(8, 8, 300, 200));
+    QCOMPARE(area->pixmap().size(), QSize(300, 200));
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+}
+
+void PictureListTest::secondClickReplacesTheFirst()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List4", 0);
+    const QPointer<QWidget> first = Session::openViewer();
+    QVERIFY(first);
+
+    session.click("List4", 1);
+
+    QVERIFY(!first);
+    QCOMPARE(Session::viewerWindows(), 1);
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+    QCOMPARE(Session::openViewer()->frameGeometry(), QRect(viewerPlace, QSize(93, 93)));
+}
+
+// The row of the picture on show clicked again: the viewer goes and comes back at its
+// place, with the file read anew.
+void PictureListTest::clickingThePictureOnShowOpensItAnew()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List1", 0);
+    session.click("List4", 1);
+    const QPointer<QWidget> first = Session::openViewer();
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+    first->move(30, 40); // the reader moved it
+    QImage larger(120, 90, QImage::Format_RGB32);
+    larger.fill(Qt::darkRed);
+    QVERIFY(larger.save(QDir(session.folder.path()).filePath("pics/boats.png")));
+
+    session.click("List4", 1);
+
+    QVERIFY(!first);
+    QWidget *again = Session::openViewer();
+    QVERIFY(again);
+    QCOMPARE(again->windowTitle(), QStringLiteral("pics/boats.png"));
+    QCOMPARE(again->frameGeometry().topLeft(), viewerPlace);
+    QCOMPARE(again->findChild<QLabel *>("Picture1")->size(), QSize(120, 90));
+}
+
+// Ctrl+click on the selected row is a click on that row: it does not fall back to row 0.
+void PictureListTest::ctrlClickOnThePictureOnShow()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List1", 0);
+    session.click("List4", 1);
+    const QPointer<QWidget> first = Session::openViewer();
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+
+    session.click("List4", 1, Qt::ControlModifier);
+
+    QCOMPARE(session.selected("List4"), 1);
+    QVERIFY(!first);
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+}
+
+// After a search the body-search mode empties the hit list and leaves the picture rows: a
+// click on one ends silently, as does one after a search without hits.
+void PictureListTest::rowsWithoutHitsOpenNothing()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.choose("honbun1");
+    QCOMPARE(session.list("List1")->count(), 0);
+    QCOMPARE(session.list("List4")->count(), 10);
+
+    session.click("List4", 0);
+
+    QCOMPARE(Session::viewerWindows(), 0);
+    QVERIFY(session.shown.isEmpty());
+    QCOMPARE(Module1::gazoumei, QString());
+
+    session.search("Text3", "nothing like it");
+    session.shown.clear();
+    session.click("List4", 1);
+    QCOMPARE(Session::viewerWindows(), 0);
+    QVERIFY(session.shown.isEmpty());
+}
+
+// In body-search mode a hit whose body lacks the search text leaves another hit's picture
+// rows in the list: a click opens the selected hit's picture in the clicked row's slot.
+void PictureListTest::hitSelectedWhileTheListShowsAnotherHit()
+{
+    Session session(millDictionary);
+    QVERIFY(session.start());
+    session.choose("honbun1");
+    session.search("Text3", "river.The"); // ferry, mill
+    session.click("List1", 1);            // mill: the ferry's rows stay
+    QCOMPARE(session.rows("List4").first(), QStringLiteral("pic=pics/ferry.png"));
+
+    session.click("List4", 0);
+
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/mill.png"));
+    QCOMPARE(session.selected("List1"), 1);
+}
+
+// A picture row selected with the keys opens its picture; the focus entering the list
+// opens nothing.
+void PictureListTest::keysOpenPictures()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List1", 0);
+    QListWidget *pictures = session.list("List4");
+    pictures->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Session::viewerWindows(), 0);
+
+    QTest::keyClick(pictures, Qt::Key_Down);
+    QCOMPARE(session.selected("List4"), 1);
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+    const QPointer<QWidget> first = Session::openViewer();
+
+    QTest::keyClick(pictures, Qt::Key_Up);
+    QVERIFY(!first);
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/harbor.png"));
+    QCOMPARE(Session::viewerWindows(), 1);
+}
+
+// The viewer has no owner and blocks nothing: the main window goes on working beside it.
+void PictureListTest::viewerIsModeless()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List4", 0);
+    QWidget *viewer = Session::openViewer();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QCOMPARE(viewer->parentWidget(), nullptr);
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    session.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(session.window.get()));
+    session.click("List2", 0); // →lighthouse
+    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse"));
+    QCOMPARE(Session::openViewer(), viewer);
+}
+
+void PictureListTest::quitEndsTheViewerToo()
+{
+    Session session(harborDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "harbor");
+    session.click("List4", 0);
+    QVERIFY(Session::openViewer());
+
+    QTimer::singleShot(0, [&] { session.choose("OWARI"); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(Session::viewerWindows(), 0);
+}
+
+QTEST_MAIN(PictureListTest)
+#include "picturelist_test.moc"
