@@ -32,6 +32,7 @@ private slots:
     void jumpFails_data();
     void jumpFails();
     void jumpFromBodySearchMode();
+    void sampleCrossReferencesJumpAndBackReturns();
 
     void bodyHighlight_data();
     void bodyHighlight();
@@ -325,6 +326,40 @@ void NavigationTest::jumpFromBodySearchMode()
     QCOMPARE(QApplication::focusWidget(), session.control("Text1"));
     QCOMPARE(session.Text1()->textCursor().selectedText(), QStringLiteral("lighthouse"));
     QCOMPARE(session.Text1()->textCursor().selectionStart(), 5); // 【old lighthouse】
+}
+
+// The sample encyclopedia read through the window: every related term of every entry finds
+// entries, and Back leads to the entry again.
+void NavigationTest::sampleCrossReferencesJumpAndBackReturns()
+{
+    Session session(sampleFile(QStringLiteral("quelvora.jtn")));
+    QVERIFY(session.start());
+    session.choose("zenyogo"); // every entry
+    const QStringList entries = session.rows("List1");
+    QVERIFY(entries.size() >= 100);
+
+    int jumps = 0;
+    for (int entry = 0; entry < entries.size(); ++entry) {
+        for (int row = 0;; ++row) {
+            session.choose("zenyogo");
+            session.click("List1", entry);
+            const QString line = session.rows("List2").value(row);
+            if (line.isEmpty())
+                break;
+            const QByteArray where = (entries[entry] + QLatin1Char(' ') + line).toUtf8();
+
+            session.click("List2", row);
+            QVERIFY2(session.shown.isEmpty(), where);
+            QVERIFY2(session.window->genzai == line.mid(1), where);
+            QVERIFY2(session.list("List1")->count() > 0, where);
+
+            session.choose("return1");
+            QVERIFY2(session.shown.isEmpty(), where);
+            QVERIFY2(session.rows("List1").contains(entries[entry]), where);
+            ++jumps;
+        }
+    }
+    QVERIFY(jumps >= 300);
 }
 
 // ---- The mark in body-search mode ----------------------------------------------------------

@@ -105,6 +105,13 @@ inline const QList<QPair<QString, QSize>> pictures = {
     {" pics/lamp.png", {70, 20}},    {"pics/mill.png", {90, 60}},  {"pics/ferry.png", {40, 40}},
 };
 
+// A file of the sample encyclopedia that comes with the program.
+inline QByteArray sampleFile(const QString &name)
+{
+    QFile file(QStringLiteral(SAMPLE_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline const QString nothingFound = QStringLiteral("該当するものがありません");
 inline const QString readFailed = QStringLiteral("辞書読み込みに失敗しました");
 inline const QString pictureFailed = QStringLiteral("画像データーが無いか、読み込みに失敗しました");

@@ -3,6 +3,7 @@
 
 #include "navigationfixtures.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -45,6 +46,7 @@ private slots:
     void keysOpenPictures();
     void viewerIsModeless();
     void quitEndsTheViewerToo();
+    void sampleOpensEveryPictureAtItsOwnSize();
 };
 
 // Right after a search no hit is selected: the click selects hit 0, which refills the
@@ -340,6 +342,44 @@ void PictureListTest::quitEndsTheViewerToo()
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(Session::viewerWindows(), 0);
+}
+
+// Every picture row of the sample encyclopedia opens its picture, unscaled, in a viewer
+// whose outer size is the picture's and 500 x 800 twips.
+void PictureListTest::sampleOpensEveryPictureAtItsOwnSize()
+{
+    Session session(sampleFile(QStringLiteral("quelvora.jtn")));
+    const QDir sample(QStringLiteral(SAMPLE_DIR));
+    QVERIFY(QDir(session.folder.path()).mkdir("zu"));
+    for (const QString &name : QDir(sample.filePath("zu")).entryList(QDir::Files))
+        QVERIFY(QFile::copy(sample.filePath("zu/" + name),
+                            QDir(session.folder.path()).filePath("zu/" + name)));
+    QVERIFY(session.start());
+    session.choose("zenyogo");
+    const QStringList entries = session.rows("List1");
+
+    int opened = 0;
+    for (int entry = 0; entry < entries.size(); ++entry) {
+        session.click("List1", entry);
+        const QStringList rows = session.rows("List4");
+        for (int row = 0; row < rows.size() && !rows[row].isEmpty(); ++row) {
+            const QByteArray where = (entries[entry] + QLatin1Char(' ') + rows[row]).toUtf8();
+            session.click("List4", row);
+            QWidget *viewer = Session::openViewer();
+            QVERIFY2(viewer && session.shown.isEmpty(), where);
+            const QString path = rows[row].mid(4);
+            QVERIFY2(viewer->windowTitle() == path, where);
+            const QSize picture = QImageReader(path).size();
+            QVERIFY2(viewer->findChild<QLabel *>("Picture1")->size() == picture, where);
+            const QSize outerTwips = picture * 15 + QSize(500, 800);
+            QVERIFY2(qAbs(viewer->frameGeometry().width() * 15 - outerTwips.width()) <= 7 &&
+                         qAbs(viewer->frameGeometry().height() * 15 - outerTwips.height()) <= 7,
+                     where);
+            ++opened;
+        }
+    }
+    QVERIFY(opened >= 15);
+    QCOMPARE(Session::viewerWindows(), 1);
 }
 
 QTEST_MAIN(PictureListTest)
