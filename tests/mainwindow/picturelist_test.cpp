@@ -41,6 +41,7 @@ private slots:
     void secondClickReplacesTheFirst();
     void clickingThePictureOnShowOpensItAnew();
     void ctrlClickOnThePictureOnShow();
+    void doubleClickOpensOnce();
     void rowsWithoutHitsOpenNothing();
     void hitSelectedWhileTheListShowsAnotherHit();
     void keysOpenPictures();
@@ -238,6 +239,36 @@ void PictureListTest::ctrlClickOnThePictureOnShow()
 
     QCOMPARE(session.selected("List4"), 1);
     QVERIFY(!first);
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
+}
+
+// A double click is one click: its second press opens nothing again.
+void PictureListTest::doubleClickOpensOnce()
+{
+    Session session(goneDictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+    session.search("Text4", "gone");
+    session.click("List1", 0);
+    QListWidget *pictures = session.list("List4");
+    auto doubleClick = [&](int row) {
+        const QPoint centre = pictures->visualItemRect(pictures->item(row)).center();
+        // The events a double click brings: press, release, double click, release.
+        QTest::mouseClick(pictures->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(pictures->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(pictures->viewport(), Qt::LeftButton, {}, centre);
+    };
+
+    doubleClick(0); // pics/gone.png is missing
+    QCOMPARE(session.shown.size(), 1);
+
+    doubleClick(1);
+    const QPointer<QWidget> viewer = Session::openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("pics/boats.png"));
+    // A click after the double click is a click again.
+    session.click("List4", 1);
+    QVERIFY(!viewer);
     QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));
 }
 
