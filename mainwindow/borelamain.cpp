@@ -323,6 +323,7 @@ bool BORELAMAIN::eventFilter(QObject *watched, QEvent *event)
             List1_GotFocus();
         break;
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second press of a double click comes as this
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
         if (watched != Image2)
@@ -332,12 +333,12 @@ bool BORELAMAIN::eventFilter(QObject *watched, QEvent *event)
         const int shift = static_cast<int>(mouse->modifiers() >> 25);
         const auto X = static_cast<float>(mouse->position().x() * modelayout::twipsPerPixel);
         const auto Y = static_cast<float>(mouse->position().y() * modelayout::twipsPerPixel);
-        if (event->type() == QEvent::MouseButtonPress)
-            Image2_MouseDown(button, shift, X, Y);
-        else if (event->type() == QEvent::MouseMove)
+        if (event->type() == QEvent::MouseMove)
             Image2_MouseMove(button, shift, X, Y);
-        else
+        else if (event->type() == QEvent::MouseButtonRelease)
             Image2_MouseUp(button, shift, X, Y);
+        else
+            Image2_MouseDown(button, shift, X, Y);
         return true;
     }
     default:
@@ -664,15 +665,8 @@ void BORELAMAIN::showTitleLine()
 }
 
 // ---- Elsewhere: hit selection and navigation in navigation.cpp, the picture-row click in
-// picturelist.cpp. Still to come: the splitter and the manual view.
-
-void BORELAMAIN::MANYUAL_Click() {}
-
-void BORELAMAIN::Image2_MouseDown(int, int, float, float) {}
-
-void BORELAMAIN::Image2_MouseMove(int, int, float, float) {}
-
-void BORELAMAIN::Image2_MouseUp(int, int, float, float) {}
+// picturelist.cpp, the splitter's handlers in splitter.cpp, the manual view's in
+// manualview.cpp.
 
 // ---- Layout and messages ----------------------------------------------------------------
 

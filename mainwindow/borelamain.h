@@ -86,10 +86,14 @@ private:
     void Picture1_LostFocus();
     void List1_GotFocus();
 
-    // Splitter bar (still to come). X and Y are twips from the bar's top-left corner.
+    // Splitter bar (splitter.cpp). X and Y are twips from the bar's top-left corner.
     void Image2_MouseDown(int Button, int Shift, float X, float Y);
     void Image2_MouseMove(int Button, int Shift, float X, float Y);
     void Image2_MouseUp(int Button, int Shift, float X, float Y);
+
+    // The two halves of MANYUAL_Click (manualview.cpp).
+    void showManual();
+    void hideManual();
 
     void typedSearch(QLineEdit *field, Search search);
     void showTitleLine();
