@@ -70,6 +70,16 @@ DICTIONARIES = {
     "nul-bytes": lines(TITLE, "Y", b"\x00\x00", b"x\x00y", b"\x00", "/", b"Y\x00", "*end"),
     "nul-line": lines(*flat(TITLE, record("Y", "甲", "こう")), b"\x00", "a", "b", "/", "*end"),
     "invalid-pairs": lines(TITLE, "Y", b"\x81\x7f\xfd\xa0\x80\xef\x40", b"\xa1\xdf", "/", "*end"),
+    # Characters with more than one code: ∵ (81E6, NEC 879A, IBM FA5B), Ⅰ (NEC 8754, IBM
+    # FA4A), ¬ (81CA, IBM FA54, NEC-selected EEF9), 纊 (NEC-selected ED40, IBM FA5C).
+    # A slash followed by LF is text, not a record end, in a record that is skipped too.
+    "slash-then-lf": lines(*flat(
+        TITLE, record("Y", "甲", "こう", b"/\n", b"\n/", "/\nY"), record("G", "乙", "おつ"), "*end")),
+    "several-encodings": lines(*flat(
+        TITLE,
+        record("Y", b"\x87\x9a", b"\xfa\x4a", b"\xee\xf9\xed\x40"),
+        record("G", b"\xfa\x5b", b"\x87\x54", b"\xfa\x54\xfa\x5c"),
+        "*end")),
 }
 
 # (name, dictionary, search text, category code)
@@ -99,6 +109,11 @@ SCANS = [
     ("nul-bytes", "nul-bytes", "\0", 9),
     ("nul-line", "nul-line", "a", 0),
     ("invalid-pairs", "invalid-pairs", b"\x81\x7f", 8),
+    ("slash-then-lf-1", "slash-then-lf", "乙", 7),
+    ("slash-then-lf-2", "slash-then-lf", "甲", 1),
+    ("several-encodings-1", "several-encodings", b"\x81\xe6", 8),
+    ("several-encodings-2", "several-encodings", b"\xfa\x4a\xfa\x54", 1),
+    ("several-encodings-3", "several-encodings", b"\x81\xca\xed\x40", 2),
 ]
 
 

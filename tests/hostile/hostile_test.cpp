@@ -34,7 +34,29 @@
 using dictionary::Outcome;
 using dictionary::ResultTables;
 
+// Failure messages show texts as text and outcomes by name.
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace dictionary {
+void PrintTo(Outcome outcome, std::ostream *os)
+{
+    *os << (outcome == Outcome::Completed ? "Completed" : "Failed");
+}
+} // namespace dictionary
+
 namespace {
+
+// AddressSanitizer reserves terabytes of address space, so no limit on it can be set.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 std::string cp932(const std::string &utf8)
 {
@@ -80,6 +102,24 @@ std::string randomBytes(size_t size, unsigned seed)
     for (char &c : bytes)
         c = char(generator() & 0xFF);
     return bytes;
+}
+
+// A line ends at CR LF or at a lone CR.
+std::vector<std::string> splitLines(const std::string &bytes)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            continue;
+        out.push_back(bytes.substr(start, i - start));
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        out.push_back(bytes.substr(start));
+    return out;
 }
 
 void writeFile(const QString &path, const std::string &bytes)
@@ -175,10 +215,11 @@ TEST_F(HostileTest, BrokenBytes)
     // With this seed no line of the random bytes is a marker letter or "*end" and none
     // holds "辞書": the marker scan reads to the end of the file and its next read fails.
     const std::string random = randomBytes(64 * 1024, 7);
-    for (const char *line : {"\rY\r", "\rG\r", "\rH\r", "\rP\r", "\rC\r", "\rK\r", "\rD\r",
-                             "\r*end\r", "\x8E\xAB\x8F\x91"})
-        ASSERT_EQ(random.find(line), std::string::npos);
-    ASSERT_FALSE(random.starts_with("Y\r") || random.starts_with("*end\r"));
+    for (const std::string &line : splitLines(random)) {
+        for (const char *special : {"Y", "G", "H", "P", "C", "K", "D", "*end"})
+            ASSERT_NE(line, special);
+    }
+    ASSERT_EQ(random.find("\x8E\xAB\x8F\x91"), std::string::npos);
 
     // Random bytes with every CR turned into LF: one body line, whatever it decodes to.
     std::string randomLine = randomBytes(4096, 11);
@@ -260,7 +301,8 @@ TEST_F(HostileTest, FiftyMegabytesInOneLine)
 }
 
 // A search opens only an ordinary file (a symbolic link to one included) and fails on
-// anything else at once: a directory, a FIFO with or without a writer, a device.
+// anything else at once: a directory, a FIFO with or without a writer. (A device that never
+// ends, /dev/zero, is tried with jtntool, under a memory limit.)
 TEST_F(HostileTest, NotAnOrdinaryFile)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -278,11 +320,6 @@ TEST_F(HostileTest, NotAnOrdinaryFile)
     ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     expectOutcomes("FIFO with a writer", kRefused);
     ::close(writer);
-    ASSERT_TRUE(QFile::remove(path));
-
-    // An endless stream of NUL bytes without a line break.
-    ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
-    expectOutcomes("link to /dev/zero", kRefused);
     ASSERT_TRUE(QFile::remove(path));
 
     writeFile(dir.filePath("real.jtn"), lines(kWellFormed));
@@ -341,11 +378,12 @@ struct ToolRun
     QByteArray out;
 };
 
-// Runs jtntool; a limit on its address space, in bytes, when given.
-ToolRun jtntool(const QStringList &args, rlim_t addressSpace = RLIM_INFINITY)
+// Runs jtntool with a limit on its address space, in bytes: by default one that keeps a
+// run that would read an endless file from taking the machine's memory.
+ToolRun jtntool(const QStringList &args, rlim_t addressSpace = rlim_t(1) << 30)
 {
     QProcess p;
-    if (addressSpace != RLIM_INFINITY) {
+    if (!kAddressSanitizer) {
         p.setChildProcessModifier([addressSpace] {
             const rlimit limit{addressSpace, addressSpace};
             ::setrlimit(RLIMIT_AS, &limit);
@@ -371,6 +409,7 @@ TEST_F(HostileTest, JtntoolOnHostileFiles)
         {"missing", [] {}},
         {"directory", [&] { QDir(dir.path()).mkdir("quelvora.jtn"); }},
         {"FIFO", [&] { ::mkfifo(name.constData(), 0600); }},
+        // An endless stream of NUL bytes without a line break.
         {"link to /dev/zero", [&] { ::symlink("/dev/zero", name.constData()); }},
     };
     for (const Case &c : refused) {
@@ -402,13 +441,8 @@ TEST_F(HostileTest, JtntoolOnHostileFiles)
 // more address space than a search on a tiny file plus a margin far below the file's size.
 TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
     // Records of about 1 KB; every 10,000th has the headword and the body text looked for.
     const std::string filler =
         cp932("星環の縁に沿って光の門が並び、旅人は夜ごとに東の丘を越えて古い書庫へ向かう。");
