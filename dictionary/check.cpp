@@ -1208,7 +1208,10 @@ void Checker::resolvePictures()
             message = QStringLiteral("the picture line ") + quoted(p.text) +
                       QStringLiteral(" names no file");
         } else {
-            const QString resolved = folder.filePath(name);
+            // Qt takes a name that begins with ':' for a built-in resource, an absolute
+            // name; the viewer opens it as a file in its folder like any relative name.
+            const QString resolved =
+                folder.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
             auto it = known.constFind(resolved);
             if (it == known.constEnd()) {
                 if (probe_)
@@ -1223,14 +1226,15 @@ void Checker::resolvePictures()
             if (status == PictureStatus::Missing) {
                 message = QStringLiteral("the picture file ") + quoted(name) +
                           QStringLiteral(" does not exist");
-                if (QDir::isRelativePath(name))
+                if (resolved != name)
                     message += QStringLiteral(" (looked for as ") + resolved + u')';
                 if (name.contains(u'\\'))
                     message += QStringLiteral("; '\\' is part of a file name here, write '/' "
                                               "between folders");
             } else if (status == PictureStatus::Undecodable) {
                 message = QStringLiteral("the picture file ") + quoted(name) +
-                          QStringLiteral(" is not a picture that the viewer can decode");
+                          QStringLiteral(" is not a picture that the viewer can decode (not a "
+                                         "picture, cut short, or too large to show)");
             }
         }
         if (status == PictureStatus::Readable)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -508,4 +509,57 @@ TEST(CheckTool, PicturesAreDecoded)
     EXPECT_EQ(got, (QStringList{"bad-picture@6", "missing-picture@7", "missing-picture@8",
                                 "missing-picture@9"}));
     EXPECT_EQ(r.exitCode, 1);
+}
+
+// check reads pictures with the viewer's own loader: a file that the viewer refuses is
+// reported, one that it shows is not, wherever jtntool runs.
+TEST(CheckTool, PicturesAreReadAsTheViewerReadsThem)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x % 256, y, (x * y) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    ASSERT_TRUE(pngBuffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&pngBuffer, "PNG"));
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        std::string expected; // the finding's code, or empty for none
+    };
+    const std::vector<Case> cases = {
+        {"whole.jpg", jpeg, ""},
+        // Qt's JPEG decoder alone fills in what is missing and reports success.
+        {"cut.jpg", jpeg.first(jpeg.size() * 2 / 3), "bad-picture"},
+        {"cut-before-its-end-marker.jpg", jpeg.chopped(2), "bad-picture"},
+        // Qt would look for a name beginning with ':' among a program's built-in resources;
+        // the viewer opens the file in its folder.
+        {":colon.png", png, ""},
+    };
+    for (const Case &c : cases) {
+        Fixture fixture;
+        QFile picture(fixture.dir.path() + '/' + c.name);
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(c.bytes);
+        picture.close();
+        const QByteArray line = QByteArray("pic=") + c.name;
+        const ToolRun r =
+            jtntool({"--json", "check", fixture.write(kTitle + record("Y", "alpha", line) + kEnd)});
+        const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
+        std::vector<std::string> got;
+        for (const QJsonValue &f : findings)
+            got.push_back(f["code"].toString().toStdString() + '@' +
+                          std::to_string(f["line"].toInt()));
+        EXPECT_EQ(got, c.expected.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.expected + "@5"})
+            << c.name;
+        EXPECT_EQ(r.exitCode, c.expected.empty() ? 0 : 1) << c.name;
+    }
 }

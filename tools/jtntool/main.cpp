@@ -5,11 +5,10 @@
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
+#include "viewer/pictureloader.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QString>
 #include <QStringDecoder>
 
@@ -156,17 +155,13 @@ int report(const dictionary::ResultTables &tables, dictionary::Outcome outcome, 
     return completed ? kExitCompleted : kExitFailed;
 }
 
-// The picture test of check: decodes the file as the viewer's image plugins do.
+// The picture test of check: a picture is readable when the viewer's own loader reads it.
 dictionary::PictureStatus probePicture(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return dictionary::PictureStatus::Missing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return dictionary::PictureStatus::Undecodable;
-    QImageReader reader(&file);
-    return reader.read().isNull() ? dictionary::PictureStatus::Undecodable
-                                  : dictionary::PictureStatus::Readable;
+    return viewer::loadPicture(path) ? dictionary::PictureStatus::Readable
+                                     : dictionary::PictureStatus::Undecodable;
 }
 
 const char *severityName(dictionary::Severity severity)
