@@ -106,6 +106,10 @@ std::optional<QImage> loadPicture(const QString &path)
         return std::nullopt;
     if (jpeg && !(file.seek(0) && jpegReachesItsEnd(file)))
         return std::nullopt;
+    // The reader takes a file whose name ends in "@2x" for a picture drawn at twice the
+    // density, to be shown at half its size; every picture here is shown one logical pixel
+    // for each of its pixels, whatever its name.
+    picture.setDevicePixelRatio(1);
     return picture;
 }
 

@@ -316,6 +316,8 @@ void TestViewer::showsPictureUnscaledAtItsPlace_data()
     QTest::newRow("png named .jpg") << "disguised.jpg" << encodedPicture(size, "png");
     QTest::newRow("title mark in the name") << "a[*]b.png" << encodedPicture(size, "png");
     QTest::newRow("japanese name") << "日本の絵 1.png" << encodedPicture(size, "png");
+    // Qt's reader would take it for a picture of double density, shown at half its size.
+    QTest::newRow("name ending in @2x") << "picture@2x.png" << encodedPicture(size, "png");
 }
 
 void TestViewer::showsPictureUnscaledAtItsPlace()
