@@ -3,7 +3,9 @@
 in the ways the scans must survive, each with a search text and a category code.
 
 Run from anywhere: python3 tests/fuzz/makecorpus.py. The inputs it writes are committed;
-libFuzzer grows its working copy from them (scripts/fuzz)."""
+libFuzzer grows its working copy from them (scripts/fuzz). The corpus folders also hold,
+under hexadecimal names, inputs that earlier fuzzing runs found to reach new code, kept
+after a minimizing merge (NAME_fuzzer -merge=1 NEW_FOLDER build-fuzz/corpus/NAME)."""
 
 import pathlib
 
