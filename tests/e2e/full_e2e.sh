@@ -20,7 +20,7 @@ if [ "${1:-}" != "--inside" ]; then
     binary=$(realpath "$1")
     sample=$(realpath "$2")
     shots=${3:-$(dirname "$binary")/../e2e}
-    for tool in xvfb-run xdotool import openbox xwininfo xprop; do
+    for tool in xvfb-run xdotool import openbox xwininfo xprop xkbcomp; do
         command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
     done
     /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "e2e: python3-pil is missing (scripts/setup installs it)" >&2; exit 1; }
@@ -274,6 +274,22 @@ trap 'kill "$wm" 2>/dev/null; [ -z "$pid" ] || kill "$pid" 2>/dev/null' EXIT
 # shellcheck disable=SC2317
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 poll 20 managed || fail "the window manager did not start"
+
+# To type a character that no key gives, xdotool binds it to a spare key for a moment; a
+# program that reads the changed keymap only after the binding is gone (on a busy machine)
+# sees another character. So the characters typed here are bound to spare keys for good,
+# before the program starts.
+bind_characters() {
+    local keymap=$E2E_WORK/keymap.xkb spare=(FK13 FK14 FK15 FK16 FK17 FK18) i=0 character
+    xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null
+    for character in "$@"; do
+        sed -i "s/key <${spare[i]}> *{[^}]*};/key <${spare[i]}> { [ $(printf 'U%04X' "'$character") ] };/" "$keymap"
+        i=$((i + 1))
+    done
+    xkbcomp "$keymap" "$DISPLAY" 2>/dev/null
+}
+export LC_ALL=C.UTF-8
+bind_characters ミ レ ア 峠
 
 # ---- Without a dictionary file --------------------------------------------------------
 
