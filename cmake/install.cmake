@@ -8,6 +8,8 @@ set(QUELVORA_APPLICATIONSDIR ${CMAKE_INSTALL_DATADIR}/applications)
 set(QUELVORA_ICONDIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 
 install(TARGETS jtntool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# jtntool looks for its picture module in ../lib/quelvora from its own folder.
+install(TARGETS jtntool-pictures LIBRARY DESTINATION lib/quelvora)
 if(TARGET quelvora)
   install(TARGETS quelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

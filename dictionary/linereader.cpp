@@ -39,8 +39,10 @@ bool LineReader::open(const QString &path)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     fd_ = fd;
-    if (buffer_.size() < kChunk)
-        buffer_.resize(kChunk);
+    if (capacity_ < kChunk) {
+        buffer_.reset(new char[kChunk]);
+        capacity_ = kChunk;
+    }
     return true;
 }
 
@@ -61,14 +63,18 @@ bool LineReader::fill()
     if (eof_ || fd_ < 0)
         return false;
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < kChunk / 2)
-        buffer_.resize(buffer_.size() * 2);
+    if (capacity_ - end_ < kChunk / 2) {
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
         if (n > 0) {
             end_ += size_t(n);
             return true;
@@ -93,7 +99,7 @@ bool LineReader::next(std::string_view &line)
 {
     size_t searchFrom = begin_;
     for (;;) {
-        const char *base = buffer_.data();
+        const char *base = buffer_.get();
         const void *cr =
             searchFrom < end_ ? std::memchr(base + searchFrom, '\r', end_ - searchFrom) : nullptr;
         if (cr) {
@@ -109,7 +115,7 @@ bool LineReader::next(std::string_view &line)
             // is CR LF, so read on before handing out the line.
             const size_t offset = at - begin_;
             if (!fill()) {
-                line = std::string_view(buffer_.data() + begin_, offset);
+                line = std::string_view(buffer_.get() + begin_, offset);
                 begin_ = end_;
                 return !failed_;
             }
@@ -123,7 +129,7 @@ bool LineReader::next(std::string_view &line)
         }
         if (failed_ || begin_ >= end_)
             return false;
-        line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+        line = std::string_view(buffer_.get() + begin_, end_ - begin_);
         begin_ = end_;
         return true;
     }
@@ -132,7 +138,7 @@ bool LineReader::next(std::string_view &line)
 bool LineReader::skipPastRecordEnd()
 {
     for (;;) {
-        const char *base = buffer_.data();
+        const char *base = buffer_.get();
         size_t from = begin_;
         bool nearEnd = false;
         while (from < end_) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace dictionary {
 
@@ -45,7 +45,9 @@ private:
     bool fill();
 
     int fd_ = -1;
-    std::vector<char> buffer_;
+    // Not zero-filled: only the bytes up to end_ are ever read.
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
     size_t begin_ = 0; // first unread byte, always at the start of a line
     size_t end_ = 0;   // one past the last byte read into the buffer
     bool eof_ = false;

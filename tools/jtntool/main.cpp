@@ -5,7 +5,7 @@
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
-#include "viewer/pictureloader.h"
+#include "tools/jtntool/picturemodule.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -155,15 +155,6 @@ int report(const dictionary::ResultTables &tables, dictionary::Outcome outcome, 
     return completed ? kExitCompleted : kExitFailed;
 }
 
-// The picture test of check: a picture is readable when the viewer's own loader reads it.
-dictionary::PictureStatus probePicture(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return dictionary::PictureStatus::Missing;
-    return viewer::loadPicture(path) ? dictionary::PictureStatus::Readable
-                                     : dictionary::PictureStatus::Undecodable;
-}
-
 const char *severityName(dictionary::Severity severity)
 {
     return severity == dictionary::Severity::Error ? "error" : "warning";
@@ -171,7 +162,13 @@ const char *severityName(dictionary::Severity severity)
 
 int check(const QString &path, const std::string &shownPath, bool json)
 {
-    const dictionary::CheckReport report = dictionary::checkDictionary(path, probePicture);
+    // A picture is readable when the viewer's own loader reads it.
+    QString whyNot;
+    const dictionary::PictureProbe probe = loadPictureProbe(whyNot);
+    if (!probe)
+        std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
+                     whyNot.toLocal8Bit().constData());
+    const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
     const int errors = report.errors();
     const int warnings = report.warnings();
     Output out;
