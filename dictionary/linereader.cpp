@@ -9,7 +9,7 @@
 namespace dictionary {
 
 namespace {
-constexpr size_t kChunk = size_t(1) << 20;
+constexpr size_t kChunk = LineReader::chunkSize;
 }
 
 LineReader::~LineReader()

@@ -15,6 +15,10 @@ namespace dictionary {
 class LineReader
 {
 public:
+    // Bytes asked of the file at each read. 256 KiB keeps the bytes just read in the cache
+    // while they are scanned; a line longer than that grows the buffer.
+    static constexpr size_t chunkSize = size_t(1) << 18;
+
     LineReader() = default;
     ~LineReader();
     LineReader(const LineReader &) = delete;

@@ -71,16 +71,16 @@ TEST_F(LineReaderTest, LineEnds)
 
 TEST_F(LineReaderTest, LinesAcrossBufferBoundariesAndLongerThanTheBuffer)
 {
-    const size_t mib = size_t(1) << 20;
+    const size_t chunk = LineReader::chunkSize;
     // A CR as the last byte of the first read, its LF in the next one.
-    std::string first(mib - 1, 'a');
+    std::string first(chunk - 1, 'a');
     std::string bytes = first + "\r\nb\r\n";
     EXPECT_EQ(lines(bytes), (std::vector<std::string>{first, "b"}));
     // A lone CR as the last byte of a read is a line end of its own.
     bytes = first + "\rb";
     EXPECT_EQ(lines(bytes), (std::vector<std::string>{first, "b"}));
     // One line three times the buffer, then a short one.
-    const std::string giant(3 * mib + 17, 'x');
+    const std::string giant(3 * chunk + 17, 'x');
     EXPECT_EQ(lines(giant + "\r\nend"), (std::vector<std::string>{giant, "end"}));
 }
 
@@ -139,10 +139,10 @@ TEST_F(LineReaderTest, SkipPastRecordEndAgreesWithReadingLineByLine)
         inputs.push_back(s);
     }
     // The same shapes again where the first read of the buffer ends among them.
-    const size_t mib = size_t(1) << 20;
+    const size_t chunk = LineReader::chunkSize;
     for (size_t back = 1; back <= 4; ++back) {
         for (const char *tail : {"\r\n/\r\nz", "\r/\rz", "\r\n/\r", "\r\n/", "\r\n/x\r\n/\r\n"}) {
-            std::string s(mib - back, 'a');
+            std::string s(chunk - back, 'a');
             inputs.push_back(s + tail);
         }
     }

@@ -23,7 +23,7 @@ namespace {
 // The reader's first read takes one MiB. An input that starts with 0xFF is moved behind a
 // line of filler so that its bytes straddle the end of that read, where a CR may arrive
 // without the LF that follows it; the next byte says how far before the boundary it starts.
-constexpr size_t kFirstRead = size_t(1) << 20;
+constexpr size_t kFirstRead = dictionary::LineReader::chunkSize;
 
 // The filler's length, 0 without it.
 size_t fillerLength(std::string_view input)

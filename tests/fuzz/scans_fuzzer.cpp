@@ -13,6 +13,7 @@
 // the dictionary.
 
 #include "dictionary/cp932.h"
+#include "dictionary/linereader.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "memoryfile.h"
@@ -31,7 +32,7 @@ using dictionary::ResultTables;
 
 namespace {
 
-constexpr size_t kFirstRead = size_t(1) << 20;
+constexpr size_t kFirstRead = dictionary::LineReader::chunkSize;
 constexpr size_t kMaxText = 32;
 
 struct Input
