@@ -162,50 +162,6 @@ void titleLookup(const QString &path, QString &jisyomei)
     }
 }
 
-Outcome headwordSearch(const QString &path, const QString &text, ResultTables &tables)
-{
-    tables.empty();
-    Scan scan(path);
-    if (!scan.opened())
-        return Outcome::Failed;
-
-    QString headword, reading, key, line, body;
-    for (;;) {
-        if (!scan.hasFurtherLine())
-            return scan.failed() ? Outcome::Failed : Outcome::Completed;
-        Scan::Marker marker;
-        if (!scan.markerScan(marker, isAnyMarker))
-            return Outcome::Failed;
-        if (marker == Scan::Marker::FileEnd)
-            return Outcome::Completed;
-        if (!scan.readDecoded(headword) || !scan.readDecoded(reading))
-            return Outcome::Failed;
-
-        key = headword;
-        key += kTwoSpaces;
-        key += reading;
-        if (!key.contains(text)) {
-            if (!scan.skipRecord())
-                return Outcome::Failed;
-            continue;
-        }
-
-        const int hit = tables.kensu;
-        body = bodyHeader(headword, reading);
-        switch (readTakenBody(scan, tables, hit, body, line)) {
-        case BodyEnd::Broken:
-            return Outcome::Failed;
-        case BodyEnd::FileEnd: // the record being read does not become a hit
-            return Outcome::Completed;
-        case BodyEnd::RecordEnd:
-            if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
-                return Outcome::Failed;
-            body = QString();
-            ++tables.kensu;
-        }
-    }
-}
-
 namespace {
 
 // Byte sequences that every record matching text must hold: for each character of text
@@ -227,6 +183,68 @@ std::vector<std::string_view> requiredBytes(const QString &text)
 }
 
 } // namespace
+
+Outcome headwordSearch(const QString &path, const QString &text, ResultTables &tables)
+{
+    tables.empty();
+    Scan scan(path);
+    if (!scan.opened())
+        return Outcome::Failed;
+
+    // The key always holds two spaces between headword and reading, so a space of text
+    // needs no byte test.
+    std::vector<std::string_view> needles = requiredBytes(text);
+    std::erase(needles, std::string_view(" "));
+
+    QString headword, reading, key, line, body;
+    std::string headwordBytes;
+    std::string_view raw;
+    for (;;) {
+        if (!scan.hasFurtherLine())
+            return scan.failed() ? Outcome::Failed : Outcome::Completed;
+        Scan::Marker marker;
+        if (!scan.markerScan(marker, isAnyMarker))
+            return Outcome::Failed;
+        if (marker == Scan::Marker::FileEnd)
+            return Outcome::Completed;
+        if (!scan.read(raw))
+            return Outcome::Failed;
+        headwordBytes.assign(raw);
+        if (!scan.read(raw))
+            return Outcome::Failed;
+        const bool mayMatch = std::all_of(needles.begin(), needles.end(), [&](auto needle) {
+            return bytesMayContain(headwordBytes, needle) || bytesMayContain(raw, needle);
+        });
+        if (mayMatch) {
+            headword.resize(0);
+            appendCp932(headwordBytes, headword);
+            reading.resize(0);
+            appendCp932(raw, reading);
+            key = headword;
+            key += kTwoSpaces;
+            key += reading;
+        }
+        if (!mayMatch || !key.contains(text)) {
+            if (!scan.skipRecord())
+                return Outcome::Failed;
+            continue;
+        }
+
+        const int hit = tables.kensu;
+        body = bodyHeader(headword, reading);
+        switch (readTakenBody(scan, tables, hit, body, line)) {
+        case BodyEnd::Broken:
+            return Outcome::Failed;
+        case BodyEnd::FileEnd: // the record being read does not become a hit
+            return Outcome::Completed;
+        case BodyEnd::RecordEnd:
+            if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
+                return Outcome::Failed;
+            body = QString();
+            ++tables.kensu;
+        }
+    }
+}
 
 Outcome bodySearch(const QString &path, const QString &text, ResultTables &tables)
 {
