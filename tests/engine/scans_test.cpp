@@ -487,7 +487,7 @@ TEST_F(ScansTest, TitleLookup)
 // The body search passes over records without decoding them when their bytes cannot hold
 // the search text; characters that several byte sequences decode to must still be found
 // whichever sequence the file uses.
-TEST_F(ScansTest, BodySearchFindsCharactersWithSeveralEncodings)
+TEST_F(ScansTest, SearchesFindCharactersWithSeveralEncodings)
 {
     // "∵" is both 81 E6 and 87 9A; "ⅰ" both EE EF and FA 40; 85 40 decodes to U+FFFD "@".
     const std::string bytes = file({kTitle}) + "Y\r\nA\r\na\r\n\x87\x9A\r\n/\r\n"
@@ -498,6 +498,16 @@ TEST_F(ScansTest, BodySearchFindsCharactersWithSeveralEncodings)
     EXPECT_EQ(run(Op::Body, u"ⅰ∵"_qs).titles, QStringList{u"B 《 b 》"_qs});
     EXPECT_EQ(run(Op::Body, u"c\uFFFD@"_qs).titles, QStringList{u"C 《 c 》"_qs});
     EXPECT_EQ(run(Op::Body, u"Aa∵"_qs).titles, QStringList{u"A 《 a 》"_qs});
+
+    // The headword search tests its bytes the same way before it decodes a record.
+    const std::string headwords = file({kTitle}) + "Y\r\n\x87\x9A\r\n\xEE\xEF\r\n/\r\n"
+                                  + "Y\r\n\x81\xE6\r\n\xFA\x40\r\n/\r\n"
+                                  + "Y\r\n\x85\x40\r\nx\r\n/\r\n*end\r\n";
+    write(headwords);
+    EXPECT_EQ(run(Op::Headword, u"∵  ⅰ"_qs).titles,
+              (QStringList{u"∵ 《 ⅰ 》"_qs, u"∵ 《 ⅰ 》"_qs}));
+    EXPECT_EQ(run(Op::Headword, u"\uFFFD@  x"_qs).titles, QStringList{u"\uFFFD@ 《 x 》"_qs});
+    EXPECT_EQ(run(Op::Headword, u"@ "_qs).titles, QStringList{u"\uFFFD@ 《 x 》"_qs});
 }
 
 TEST_F(ScansTest, CodeWithoutCategoryListsNothing)
