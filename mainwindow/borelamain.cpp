@@ -536,8 +536,7 @@ void BORELAMAIN::kensaku()
     tables.empty();
 
     dictionary::titleLookup(dictionary::dictionaryFileName, jisyomei);
-    Label2->setText(jisyomei);
-    Label2->adjustSize();
+    setTitleCaption();
 
     {
         // A listing reports no failure: it keeps the hits it completed, and they are shown.
@@ -660,7 +659,16 @@ void BORELAMAIN::showTitleLine()
 {
     Label2->show();
     dictionary::titleLookup(dictionary::dictionaryFileName, jisyomei);
-    Label2->setText(jisyomei);
+    setTitleCaption();
+}
+
+// A title line longer than any screen can show (a file whose lines end with LF alone is one
+// line, title and all) is cut where no screen could show more: laying out a label of
+// millions of characters would hold the window up for seconds at every focus change.
+void BORELAMAIN::setTitleCaption()
+{
+    Label2->setText(jisyomei.size() > longestTitleShown ? jisyomei.first(longestTitleShown)
+                                                        : jisyomei);
     Label2->adjustSize();
 }
 

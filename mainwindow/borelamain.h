@@ -39,6 +39,9 @@ public:
     int idou = 0;          // 1 while the splitter bar is dragged
     float idoutop = 0;     // last top of the tracking bar during a drag, in twips
 
+    // The most characters of jisyomei that the title label shows.
+    static constexpr qsizetype longestTitleShown = 2000;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +100,7 @@ private:
 
     void typedSearch(QLineEdit *field, Search search);
     void showTitleLine();
+    void setTitleCaption();
     void fillRelatedAndPictureLists(int hit);
     void setHitListHeight(double twips);
     void applyModeLayout(modelayout::Variant variant);

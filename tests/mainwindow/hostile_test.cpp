@@ -316,6 +316,15 @@ void HostileTest::dictionaryBytes_data()
     QTest::newRow("random binary") << randomBytes() << readFailure << readFailure << QString();
     // One line, the title line: the marker scan's second read finds no line.
     QTest::newRow("LF-only line ends") << lfOnly << readFailure << readFailure << lfOnlyText;
+    // Four MB in one line: the label shows the start of it, and at once.
+    QByteArray longLine = lfOnly;
+    QString longText = lfOnlyText;
+    for (int i = 0; i < 400000; ++i) {
+        longLine += "body text\n";
+        longText += QStringLiteral("body text\n");
+    }
+    QTest::newRow("LF-only, four MB")
+        << longLine << readFailure << readFailure << longText.first(BORELAMAIN::longestTitleShown);
 }
 
 // An ordinary file, so the startup does not warn; the searches answer as their scans make of
