@@ -83,23 +83,23 @@ public:
         return true;
     }
 
-    // The marker scan: reads until "*end" or a line that starts a record. Returns false
-    // when a read finds no further line.
-    enum class Marker { Record, FileEnd };
-    template <typename IsMarker> bool markerScan(Marker &found, IsMarker isMarker)
+    // The record loop's step to the next record: when the file has a further line, the
+    // marker scan reads until "*end" or a line that starts a record (isMarker). End: no
+    // further line, or "*end". Broken: a read of the marker scan found no line, or a read
+    // failed.
+    enum class Next { Record, End, Broken };
+    template <typename IsMarker> Next nextRecord(IsMarker isMarker)
     {
+        if (!reader_.hasFurtherLine())
+            return reader_.failed() ? Next::Broken : Next::End;
         std::string_view line;
         for (;;) {
             if (!reader_.next(line))
-                return false;
-            if (line == kFileEnd) {
-                found = Marker::FileEnd;
-                return true;
-            }
-            if (isMarker(line)) {
-                found = Marker::Record;
-                return true;
-            }
+                return Next::Broken;
+            if (line == kFileEnd)
+                return Next::End;
+            if (isMarker(line))
+                return Next::Record;
         }
     }
 
@@ -200,13 +200,8 @@ Outcome headwordSearch(const QString &path, const QString &text, ResultTables &t
     std::string headwordBytes;
     std::string_view raw;
     for (;;) {
-        if (!scan.hasFurtherLine())
-            return scan.failed() ? Outcome::Failed : Outcome::Completed;
-        Scan::Marker marker;
-        if (!scan.markerScan(marker, isAnyMarker))
-            return Outcome::Failed;
-        if (marker == Scan::Marker::FileEnd)
-            return Outcome::Completed;
+        if (const Scan::Next next = scan.nextRecord(isAnyMarker); next != Scan::Next::Record)
+            return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         if (!scan.read(raw))
             return Outcome::Failed;
         headwordBytes.assign(raw);
@@ -278,13 +273,8 @@ Outcome bodySearch(const QString &path, const QString &text, ResultTables &table
     };
 
     for (;;) {
-        if (!scan.hasFurtherLine())
-            return scan.failed() ? Outcome::Failed : Outcome::Completed;
-        Scan::Marker marker;
-        if (!scan.markerScan(marker, isAnyMarker))
-            return Outcome::Failed;
-        if (marker == Scan::Marker::FileEnd)
-            return Outcome::Completed;
+        if (const Scan::Next next = scan.nextRecord(isAnyMarker); next != Scan::Next::Record)
+            return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
         bytes.clear();
         lines.clear();
@@ -372,10 +362,7 @@ void categoryListing(const QString &path, int code, ResultTables &tables)
     const auto isListed = [code](std::string_view line) { return isMarkerOf(line, code); };
     QString headword, reading, line, body;
     for (;;) {
-        if (!scan.hasFurtherLine())
-            return;
-        Scan::Marker marker;
-        if (!scan.markerScan(marker, isListed) || marker == Scan::Marker::FileEnd)
+        if (scan.nextRecord(isListed) != Scan::Next::Record)
             return;
         if (!scan.readDecoded(headword) || !scan.readDecoded(reading))
             return;
