@@ -1,40 +1,25 @@
-#include "dictionary/resulttables.h"
-#include "dictionary/scans.h"
-#include "qtprinters.h"
+#include "fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <iconv.h>
-
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 using dictionary::Outcome;
 using dictionary::ResultTables;
+using fixtures::cp932;
+using fixtures::Op;
+using fixtures::Result;
+using fixtures::title;
 
 namespace {
 
-// Fixtures are written in UTF-8 here and stored as the CP932 bytes the viewer reads.
-std::string cp932(const std::string &utf8)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size();
-    char *o = out.data();
-    size_t outLeft = out.size();
-    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    EXPECT_NE(r, size_t(-1)) << utf8;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
+// Lines written in UTF-8 here, stored as the CP932 bytes the viewer reads, with CR LF
+// between them and, with finalBreak, after the last.
 std::string file(const std::vector<std::string> &lines, bool finalBreak = true)
 {
     std::string bytes;
@@ -46,41 +31,19 @@ std::string file(const std::vector<std::string> &lines, bool finalBreak = true)
     return bytes;
 }
 
-enum class Op { Headword, Body, List };
-
-struct Result
-{
-    Outcome outcome;
-    QStringList titles;
-};
-
 class ScansTest : public ::testing::Test
 {
 protected:
     QString write(const std::string &bytes)
     {
-        std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+        fixtures::writeFile(path, bytes);
         return path;
     }
 
+    // The argument is the search text, or for the listing the category's number.
     Result run(Op op, const QString &arg)
     {
-        Outcome outcome = Outcome::Completed;
-        switch (op) {
-        case Op::Headword:
-            outcome = dictionary::headwordSearch(path, arg, *tables);
-            break;
-        case Op::Body:
-            outcome = dictionary::bodySearch(path, arg, *tables);
-            break;
-        case Op::List:
-            dictionary::categoryListing(path, arg.toInt(), *tables);
-            break;
-        }
-        Result r{outcome, {}};
-        for (int h = 0; h < tables->kensu; ++h)
-            r.titles << tables->midasi[h];
-        return r;
+        return fixtures::run(op, path, arg, arg.toInt(), *tables);
     }
 
     Result run(Op op, const QString &arg, const std::string &bytes)
@@ -114,11 +77,6 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
     return out;
 }
 
-QString t(const char *headword, const char *reading)
-{
-    return QString::fromUtf8(headword) + u" 《 "_qs + QString::fromUtf8(reading) + u" 》"_qs;
-}
-
 } // namespace
 
 TEST_F(ScansTest, HitTitleBodyAndSlots)
@@ -132,7 +90,7 @@ TEST_F(ScansTest, HitTitleBodyAndSlots)
     for (Op op : {Op::Headword, Op::Body, Op::List}) {
         const Result r = run(op, op == Op::List ? "8" : u"星"_qs);
         ASSERT_EQ(r.outcome, Outcome::Completed);
-        ASSERT_EQ(r.titles.value(0), t("星環", "せいかん"));
+        ASSERT_EQ(r.titles.value(0), title("星環", "せいかん"));
         EXPECT_EQ(tables->naiyou[0], u"【星環】 《 せいかん 》\r\n\r\n第一段。\r\n\r\n\r\n\r\n"
                                      u"第二段。\r\n\r\n\r\n"_qs);
         EXPECT_EQ(tables->kanren[0][0], u"→光の門"_qs);
@@ -166,32 +124,34 @@ TEST_F(ScansTest, WhatEachSearchFinds)
         QStringList titles;
     };
     const std::vector<Case> cases = {
-        {Op::Headword, u"光の"_qs, {t("光の門", "ひかりのもん"), t("光の書", "ひかりのしょ")}},
-        {Op::Headword, u"門  ひ"_qs, {t("光の門", "ひかりのもん")}},  // two spaces between
-        {Op::Headword, u"光の門 "_qs, {t("光の門", "ひかりのもん")}}, // trailing space
-        {Op::Headword, u" ひがし"_qs, {t("東の丘", "ひがしのおか")}}, // leading space
+        {Op::Headword,
+         u"光の"_qs,
+         {title("光の門", "ひかりのもん"), title("光の書", "ひかりのしょ")}},
+        {Op::Headword, u"門  ひ"_qs, {title("光の門", "ひかりのもん")}},  // two spaces between
+        {Op::Headword, u"光の門 "_qs, {title("光の門", "ひかりのもん")}}, // trailing space
+        {Op::Headword, u" ひがし"_qs, {title("東の丘", "ひがしのおか")}}, // leading space
         {Op::Headword, u"門 ひ"_qs, {}},
         {Op::Headword, u"東に"_qs, {}},   // never the body
         {Op::Headword, u"abc"_qs, {}},    // exact case
         {Op::Headword, u"Ａｂｃ"_qs, {}}, // exact width
-        {Op::Body, u"東に"_qs, {t("光の門", "ひかりのもん")}},
-        {Op::Body, u"もん門は"_qs, {t("光の門", "ひかりのもん")}},   // reading + body
-        {Op::Body, u"丘ひが"_qs, {t("東の丘", "ひがしのおか")}},     // headword + reading
-        {Op::Body, u"終わり二行"_qs, {t("東の丘", "ひがしのおか")}}, // across two lines
-        {Op::Body, u"星環"_qs, {}},                                  // not in xref lines
-        {Op::Body, u"光.png"_qs, {}},                                // nor picture lines
-        {Op::Body, u"大文字"_qs, {t("光の書", "ひかりのしょ")}},     // PIC= is text
-        {Op::Body, u"Ｙ"_qs, {t("光の書", "ひかりのしょ")}},
+        {Op::Body, u"東に"_qs, {title("光の門", "ひかりのもん")}},
+        {Op::Body, u"もん門は"_qs, {title("光の門", "ひかりのもん")}},   // reading + body
+        {Op::Body, u"丘ひが"_qs, {title("東の丘", "ひがしのおか")}},     // headword + reading
+        {Op::Body, u"終わり二行"_qs, {title("東の丘", "ひがしのおか")}}, // across two lines
+        {Op::Body, u"星環"_qs, {}},                                      // not in xref lines
+        {Op::Body, u"光.png"_qs, {}},                                    // nor picture lines
+        {Op::Body, u"大文字"_qs, {title("光の書", "ひかりのしょ")}},     // PIC= is text
+        {Op::Body, u"Ｙ"_qs, {title("光の書", "ひかりのしょ")}},
         // The body line "Y" of the G record starts a record in a listing of Y alone.
-        {Op::List, "1", {t("光の門", "ひかりのもん"), t("/ ", "／")}},
-        {Op::List, "2", {t("光の書", "ひかりのしょ")}},
-        {Op::List, "4", {t("Abc", "えーびーしー")}},
-        {Op::List, "7", {t("東の丘", "ひがしのおか")}},
+        {Op::List, "1", {title("光の門", "ひかりのもん"), title("/ ", "／")}},
+        {Op::List, "2", {title("光の書", "ひかりのしょ")}},
+        {Op::List, "4", {title("Abc", "えーびーしー")}},
+        {Op::List, "7", {title("東の丘", "ひがしのおか")}},
         {Op::List, "5", {}},
         {Op::List,
          "8",
-         {t("光の門", "ひかりのもん"), t("光の書", "ひかりのしょ"), t("Abc", "えーびーしー"),
-          t("東の丘", "ひがしのおか")}},
+         {title("光の門", "ひかりのもん"), title("光の書", "ひかりのしょ"),
+          title("Abc", "えーびーしー"), title("東の丘", "ひがしのおか")}},
     };
     for (const Case &c : cases) {
         const Result r = run(c.op, c.text);
@@ -199,7 +159,7 @@ TEST_F(ScansTest, WhatEachSearchFinds)
         EXPECT_EQ(r.titles, c.titles) << int(c.op) << " " << c.text.toStdString();
     }
     // That record runs to the next "/" line.
-    const QString y = t("/ ", "／");
+    const QString y = title("/ ", "／");
     write(file(join({{kTitle}, record("G", "書", "しょ", {"Y", "/ ", "／", "本文"}), {"*end"}})));
     EXPECT_EQ(run(Op::List, "1").titles, QStringList{y});
     EXPECT_EQ(tables->naiyou[0], u"【/ 】 《 ／ 》\r\n\r\n本文\r\n"_qs);
@@ -218,7 +178,7 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
         Outcome outcome;
         QStringList titles;
     };
-    const QString a = t("甲", "こう"), b = t("乙", "おつ"), c = t("丙", "へい");
+    const QString a = title("甲", "こう"), b = title("乙", "おつ"), c = title("丙", "へい");
     const std::vector<Case> cases = {
         {"empty file", {}, false, Op::Headword, "x", Outcome::Completed, {}},
         {"empty file body", {}, false, Op::Body, "x", Outcome::Completed, {}},
@@ -490,9 +450,9 @@ TEST_F(ScansTest, TitleLookup)
 TEST_F(ScansTest, SearchesFindCharactersWithSeveralEncodings)
 {
     // "∵" is both 81 E6 and 87 9A; "ⅰ" both EE EF and FA 40; 85 40 decodes to U+FFFD "@".
-    const std::string bytes = file({kTitle}) + "Y\r\nA\r\na\r\n\x87\x9A\r\n/\r\n"
-                              + "Y\r\nB\r\nb\r\n\xEE\xEF\x81\xE6\r\n/\r\n"
-                              + "Y\r\nC\r\nc\r\n\x85\x40\r\n/\r\n*end\r\n";
+    const std::string bytes = file({kTitle}) + "Y\r\nA\r\na\r\n\x87\x9A\r\n/\r\n" +
+                              "Y\r\nB\r\nb\r\n\xEE\xEF\x81\xE6\r\n/\r\n" +
+                              "Y\r\nC\r\nc\r\n\x85\x40\r\n/\r\n*end\r\n";
     write(bytes);
     EXPECT_EQ(run(Op::Body, u"∵"_qs).titles, (QStringList{u"A 《 a 》"_qs, u"B 《 b 》"_qs}));
     EXPECT_EQ(run(Op::Body, u"ⅰ∵"_qs).titles, QStringList{u"B 《 b 》"_qs});
@@ -500,9 +460,9 @@ TEST_F(ScansTest, SearchesFindCharactersWithSeveralEncodings)
     EXPECT_EQ(run(Op::Body, u"Aa∵"_qs).titles, QStringList{u"A 《 a 》"_qs});
 
     // The headword search tests its bytes the same way before it decodes a record.
-    const std::string headwords = file({kTitle}) + "Y\r\n\x87\x9A\r\n\xEE\xEF\r\n/\r\n"
-                                  + "Y\r\n\x81\xE6\r\n\xFA\x40\r\n/\r\n"
-                                  + "Y\r\n\x85\x40\r\nx\r\n/\r\n*end\r\n";
+    const std::string headwords = file({kTitle}) + "Y\r\n\x87\x9A\r\n\xEE\xEF\r\n/\r\n" +
+                                  "Y\r\n\x81\xE6\r\n\xFA\x40\r\n/\r\n" +
+                                  "Y\r\n\x85\x40\r\nx\r\n/\r\n*end\r\n";
     write(headwords);
     EXPECT_EQ(run(Op::Headword, u"∵  ⅰ"_qs).titles,
               (QStringList{u"∵ 《 ⅰ 》"_qs, u"∵ 《 ⅰ 》"_qs}));
@@ -517,5 +477,5 @@ TEST_F(ScansTest, CodeWithoutCategoryListsNothing)
     write(file(join({{kTitle}, record(nul, "甲", "こう"), record("Y", "乙", "おつ"), {"*end"}})));
     for (const char *code : {"0", "9", "-1", "42"})
         EXPECT_EQ(run(Op::List, code).titles, QStringList{}) << code;
-    EXPECT_EQ(run(Op::List, "8").titles, QStringList{t("乙", "おつ")});
+    EXPECT_EQ(run(Op::List, "8").titles, QStringList{title("乙", "おつ")});
 }

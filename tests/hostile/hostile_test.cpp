@@ -3,8 +3,7 @@
 // failed, which the viewer shows as "辞書読み込みに失敗しました"), the listing and the
 // title lookup keep quiet, and nothing hangs or crashes. The same for jtntool.
 
-#include "dictionary/resulttables.h"
-#include "dictionary/scans.h"
+#include "fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +17,11 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -33,19 +30,11 @@
 
 using dictionary::Outcome;
 using dictionary::ResultTables;
-
-// Failure messages show texts as text and outcomes by name.
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-namespace dictionary {
-void PrintTo(Outcome outcome, std::ostream *os)
-{
-    *os << (outcome == Outcome::Completed ? "Completed" : "Failed");
-}
-} // namespace dictionary
+using fixtures::cp932;
+using fixtures::Op;
+using fixtures::Result;
+using fixtures::title;
+using fixtures::writeFile;
 
 namespace {
 
@@ -57,21 +46,6 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-std::string cp932(const std::string &utf8)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size();
-    char *o = out.data();
-    size_t outLeft = out.size();
-    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    EXPECT_NE(r, size_t(-1)) << utf8;
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // Lines given in UTF-8, stored in CP932, each followed by lineEnd.
 std::string lines(const std::vector<std::string> &utf8Lines, const std::string &lineEnd = "\r\n")
@@ -88,11 +62,6 @@ const std::string kTitle = "改訂ヴェルタ事典 辞書";
 const std::vector<std::string> kWellFormed = {kTitle, "Y",         "甲",  "こう", "本文の一行",
                                               "→乙",  "pic=a.png", "/",   "G",    "乙",
                                               "おつ", "/",         "*end"};
-
-QString title(const char *headword, const char *reading)
-{
-    return QString::fromUtf8(headword) + u" 《 "_qs + QString::fromUtf8(reading) + u" 》"_qs;
-}
 
 // Bytes of a fixed generator: the same on every platform, unlike the standard distributions.
 std::string randomBytes(size_t size, unsigned seed)
@@ -122,19 +91,6 @@ std::vector<std::string> splitLines(const std::string &bytes)
     return out;
 }
 
-void writeFile(const QString &path, const std::string &bytes)
-{
-    std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
-}
-
-enum class Op { Headword, Body, List };
-
-struct Result
-{
-    Outcome outcome;
-    QStringList titles;
-};
-
 // What the operations give for one file: the headword search for 甲 (the jump search is
 // the same scan), the body search for 甲, the listing of all categories, and the title
 // lookup started from "元の題".
@@ -163,22 +119,7 @@ protected:
         tables->empty();
         tables->storeHit(0, u"前の検索 《 まえ 》"_qs, u"前の本文"_qs);
         tables->kensu = 1;
-        Outcome outcome = Outcome::Completed;
-        switch (op) {
-        case Op::Headword:
-            outcome = dictionary::headwordSearch(path, text, *tables);
-            break;
-        case Op::Body:
-            outcome = dictionary::bodySearch(path, text, *tables);
-            break;
-        case Op::List:
-            dictionary::categoryListing(path, 8, *tables);
-            break;
-        }
-        Result r{outcome, {}};
-        for (int h = 0; h < tables->kensu; ++h)
-            r.titles << tables->midasi[h];
-        return r;
+        return fixtures::run(op, path, text, 8, *tables);
     }
 
     QString lookUpTitle()
