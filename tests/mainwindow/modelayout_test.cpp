@@ -1,22 +1,13 @@
 // The layout rules in twips, without a window.
 
 #include "mainwindow/modelayout.h"
+#include "placeprinter.h"
 
 #include <QTest>
 
 using namespace modelayout;
 
-Q_DECLARE_METATYPE(modelayout::Place)
 Q_DECLARE_METATYPE(modelayout::Variant)
-
-namespace QTest {
-template <> char *toString(const modelayout::Place &p)
-{
-    return qstrdup(QByteArray("Place(") + QByteArray::number(p.left) + ", " +
-                   QByteArray::number(p.top) + ", " + QByteArray::number(p.width) + " x " +
-                   QByteArray::number(p.height) + ")");
-}
-} // namespace QTest
 
 class ModeLayoutTest : public QObject
 {

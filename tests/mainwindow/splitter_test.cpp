@@ -3,6 +3,7 @@
 // itself decides which control gets each event: the one under the pointer, or from a
 // press to the release the one that took the press.
 
+#include "placeprinter.h"
 #include "session.h"
 
 #include <QRegularExpression>
@@ -13,17 +14,6 @@ using fixtures::Session;
 using modelayout::Place;
 using modelayout::toPixels;
 using modelayout::toTwips;
-
-Q_DECLARE_METATYPE(modelayout::Place)
-
-namespace QTest {
-template <> char *toString(const modelayout::Place &p)
-{
-    return qstrdup(QByteArray("Place(") + QByteArray::number(p.left) + ", " +
-                   QByteArray::number(p.top) + ", " + QByteArray::number(p.width) + " x " +
-                   QByteArray::number(p.height) + ")");
-}
-} // namespace QTest
 
 namespace {
 
