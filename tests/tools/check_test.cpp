@@ -2,6 +2,7 @@
 // each search, and jtntool check's exit codes, JSON shape and picture decoding.
 
 #include "dictionary/check.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -391,22 +391,10 @@ TEST(Check, CannotOpen)
 
 namespace {
 
-struct ToolRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs jtntool in another folder than the dictionary's, as an author might.
 ToolRun jtntool(const QStringList &args)
 {
-    QProcess p;
-    p.setWorkingDirectory(QDir::rootPath());
-    p.start(JTNTOOL, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return runJtntool(args, QDir::rootPath());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // jtntool's command line is a contract that tests outside this repository rely on: its
 // verbs, its JSON shape and its exit codes.
 
+#include "toolrun.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -8,27 +10,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <vector>
 
 namespace {
 
-struct ToolRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun jtntool(const QStringList &args)
 {
-    QProcess p;
-    p.start(JTNTOOL, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return runJtntool(args);
 }
 
 // "辞書" is 8E AB 8F 91 and "→" is 81 A8 in CP932.
