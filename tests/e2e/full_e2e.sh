@@ -15,15 +15,14 @@
 # The places of the controls and the windows' geometry are set by eval:
 # shellcheck disable=SC2154
 set -euo pipefail
+# shellcheck source=lib.sh
+source "$(dirname "$(realpath "$0")")/lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     binary=$(realpath "$1")
     sample=$(realpath "$2")
     shots=${3:-$(dirname "$binary")/../e2e}
-    for tool in xvfb-run xdotool import openbox xwininfo xprop xkbcomp; do
-        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-    done
-    /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "e2e: python3-pil is missing (scripts/setup installs it)" >&2; exit 1; }
+    need_tools openbox xwininfo xprop
     mkdir -p "$shots"
     shots=$(realpath "$shots")
     rm -f "$shots"/full-*.png
@@ -34,165 +33,22 @@ if [ "${1:-}" != "--inside" ]; then
     export E2E_BINARY=$binary E2E_WORK=$work E2E_SHOTS=$shots
     E2E_COVER=$(dirname "$(realpath "$0")")/../../mainwindow/resources/cover.jpg
     export E2E_COVER
-    # -a takes a free display, so that other runs under Xvfb can go on beside this one.
-    timeout 280 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --inside
+    run_inside_xvfb 280
     exit
 fi
 
-title='改訂ヴェルタ事典'
-shot=$E2E_WORK/screen.png
 step=0
-pid=
+failed_shot=$E2E_SHOTS/full-failed.png
 
 say() { echo "e2e: $*"; }
 
-fail() {
-    trap - ERR
-    echo "e2e: $*" >&2
-    [ -f "$shot" ] && cp "$shot" "$E2E_SHOTS/full-failed.png"
-    [ -s "$E2E_WORK/program.log" ] && sed 's/^/e2e: program: /' "$E2E_WORK/program.log" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
 set -E
 trap 'fail "line $LINENO: $BASH_COMMAND failed"' ERR
-
-# xdo ARGS: xdotool, ended if it waits for something that never comes.
-xdo() { timeout 10 xdotool "$@"; }
-
-# poll SECONDS COMMAND...: runs the command until it succeeds, for at most SECONDS seconds.
-poll() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.2
-    done
-}
-
-snap() { timeout 20 import -window root "$shot"; }
 
 # keep NAME: the last screenshot, numbered, for a person to look at.
 keep() {
     step=$((step + 1))
     cp "$shot" "$E2E_SHOTS/full-$(printf %02d "$step")-$1.png"
-}
-
-# The checks on screenshots, in one small program: the layout rules in pixels, colour probes
-# and comparisons of regions.
-cat >"$E2E_WORK/look.py" <<'EOF'
-import math, sys
-from PIL import Image, ImageChops
-
-def px(twips):
-    # Twips to whole pixels, 15 to a pixel, halves rounded up, as the window rounds them.
-    return int(math.floor(twips / 15 + 0.5))
-
-def reported(twips):
-    # What a control reports after a length was set on it: whole pixels.
-    return px(twips) * 15
-
-def hit_list_height(hits, H):
-    if hits < 4:
-        return 1100
-    if hits < 8:
-        return 2100
-    if hits < 11:
-        return 3200
-    return (H - 2500) / 2
-
-def layout(cx, cy, W, H, variant, hits):
-    """Places of the controls in screen pixels, from the window's outer size W x H in twips
-    and the client area's top-left corner. hits: "mode" right after a mode command, or the
-    number of hits that the display sized the hit list by."""
-    cx, cy, W, H = int(cx), int(cy), float(W), float(H)
-    places = {}
-    # The mode layout: each step reads what the earlier steps' controls report.
-    L = reported((H - 2500) / 2)
-    text1_top = 700 + L + 60
-    text1_height = H - reported(text1_top) - 2000
-    lists_top = 700 + L + 60 + (H - reported(text1_top) - 2000)
-    lists_height = H - L - reported(text1_height) - 1600
-    body = variant == "body"
-    places["List2"] = (360, lists_top, W - 1000 if body else (W - 700) / 2 - 10, lists_height)
-    places["List4"] = (W / 2, lists_top, (W - 700) / 2 - 10 if body else (W - 700) / 2,
-                       lists_height)
-    list1_height = (H - 2500) / 2
-    if hits != "mode":
-        # The display sizes the hit list by the hits and lays out what lies under it.
-        list1_height = hit_list_height(int(hits), H)
-        L = reported(list1_height)
-        text1_top = 700 + L + 60
-        text1_height = H - reported(text1_top) - 2000
-    places["List1"] = (360, 700, W - 700, list1_height)
-    places["Text1"] = (360, text1_top, W - 700, text1_height)
-    places["Image2"] = (360, 700 + L, W - 700, 60)
-    places["Text4"] = (360, 240, 3015, 375)
-    places["Text3"] = (3600, 240, 3135, 375)
-    places["Label2"] = (7680, 360, 450, 180)
-    places["List3"] = (360, 200, W - 700, H - 1220)
-    for name, (left, top, width, height) in places.items():
-        print("%s=(%d %d %d %d)" % (name, cx + px(left), cy + px(top), px(width), px(height)))
-
-def cover(cx, cy, W, H):
-    cx, cy, W, H = int(cx), int(cy), float(W), float(H)
-    left, top = (W - 6015) / 2, (H - 6255) / 2 - 500
-    print("Picture1=(%d %d %d %d)" % (cx + px(left), cy + px(top), px(6015), px(6255)))
-    print("Label1=(%d %d %d %d)" % (cx + px((W - 8655) / 2), cy + px(top + 6255 + 200),
-                                    px(8655), px(240)))
-
-def near(pixel, colour, tolerance=10):
-    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
-
-def probe(shot, *specs):
-    """Each spec NAME:X:Y:WIDTH:HEIGHT:MODE:RRGGBB tests a rectangle of the screen. is: three
-    in four of its pixels have the colour (give or take a little); not: fewer than one in
-    four; drawn: most have it but some do not (text on the colour); some: at least a few
-    pixels have it."""
-    image = Image.open(shot).convert("RGB")
-    failures = []
-    for spec in specs:
-        name, x, y, w, h, mode, colour = spec.split(":")
-        x, y, w, h = int(x), int(y), max(1, int(w)), max(1, int(h))
-        want = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
-        pixels = list(image.crop((x, y, x + w, y + h)).getdata())
-        hits = sum(near(p, want) for p in pixels)
-        share = hits / len(pixels)
-        ok = {"is": share >= 0.75, "not": share < 0.25, "drawn": 0.5 <= share <= 0.995,
-              "some": hits >= 8}[mode]
-        if not ok:
-            failures.append("%s (%d,%d %dx%d) %s #%s: %.0f%%" % (name, x, y, w, h, mode, colour,
-                                                                100 * share))
-    print("; ".join(failures))
-    sys.exit(1 if failures else 0)
-
-def same(a, b, x, y, w, h, tolerance=0, bx=None, by=None):
-    """Whether the rectangle at x, y of screenshot a agrees with the one at bx, by (x, y unless
-    given) of screenshot b, or with picture file b; tolerance: the mean difference allowed."""
-    x, y, w, h = int(x), int(y), int(w), int(h)
-    first = Image.open(a).convert("RGB")
-    other = Image.open(b).convert("RGB")
-    if other.size != first.size:
-        bx, by = 0, 0
-    bx, by = int(x if bx is None else bx), int(y if by is None else by)
-    first = first.crop((x, y, x + w, y + h))
-    second = other.crop((bx, by, bx + w, by + h))
-    difference = ImageChops.difference(first, second)
-    mean = sum(difference.convert("L").getdata()) / (w * h)
-    sys.exit(0 if mean <= float(tolerance) else 1)
-
-{"layout": layout, "cover": cover, "probe": probe, "same": same}[sys.argv[1]](*sys.argv[2:])
-EOF
-
-look() { /usr/bin/python3 "$E2E_WORK/look.py" "$@"; }
-
-# await_screen WHAT SPEC...: takes screenshots until every probe holds, 20 s at most.
-await_screen() {
-    local what=$1
-    shift
-    # shellcheck disable=SC2317
-    attempt() { snap && look probe "$shot" "$@" >"$E2E_WORK/why"; }
-    poll 20 attempt "$@" || fail "$what: $(cat "$E2E_WORK/why")"
 }
 
 # Probes of a control's rectangle, given as an array name: its inside, away from the text
@@ -213,21 +69,6 @@ search_screen() {
     echo "$(top_row Text1 is E0E0E0) $(left_column Text1 is E0E0E0)"
     echo "$(left_column List2 is FFFFC0) $(bottom_row List4 is FFC0FF) $(left_column List4 is FFC0FF)"
     echo "$(inside "$field" is "$field_colour") $(inside "$hidden" is 000000)"
-}
-
-# window_id NAME: the visible window whose whole name is NAME (a pattern), if there is one.
-window_id() { xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-await_window() {
-    local id=
-    # shellcheck disable=SC2317
-    found() { id=$(window_id "$1") && [ -n "$id" ]; }
-    poll 20 found "$1" || fail "no window named '$1' appeared"
-    echo "$id"
-}
-await_no_window() {
-    # shellcheck disable=SC2317
-    gone() { [ -z "$(window_id "$1")" ]; }
-    poll 20 gone "$1" || fail "the window named '$1' is still there"
 }
 
 # geometry ID: the window's client area (gx, gy, gw, gh) on the screen and its frame's
@@ -256,39 +97,7 @@ check_title() {
     [ "$(xdo getwindowname "$main")" = "$title" ] || fail "the main window is named '$(xdo getwindowname "$main")'"
 }
 
-await_end() {
-    # shellcheck disable=SC2317
-    ended() { ! kill -0 "$pid" 2>/dev/null; }
-    poll 20 ended || fail "the program is still running after Alt+Q"
-    local status=0
-    wait "$pid" || status=$?
-    pid=
-    [ "$status" -eq 0 ] || fail "the program ended with status $status"
-}
-
-# The window manager, with its own settings only: nothing of the user's.
-export XDG_CONFIG_HOME=$E2E_WORK/config
-openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null; [ -z "$pid" ] || kill "$pid" 2>/dev/null' EXIT
-# shellcheck disable=SC2317
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 20 managed || fail "the window manager did not start"
-
-# To type a character that no key gives, xdotool binds it to a spare key for a moment; a
-# program that reads the changed keymap only after the binding is gone (on a busy machine)
-# sees another character. So the characters typed here are bound to spare keys for good,
-# before the program starts.
-bind_characters() {
-    local keymap=$E2E_WORK/keymap.xkb spare=(FK13 FK14 FK15 FK16 FK17 FK18) i=0 character
-    xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null
-    for character in "$@"; do
-        sed -i "s/key <${spare[i]}> *{[^}]*};/key <${spare[i]}> { [ $(printf 'U%04X' "'$character") ] };/" "$keymap"
-        i=$((i + 1))
-    done
-    xkbcomp "$keymap" "$DISPLAY" 2>/dev/null
-}
-export LC_ALL=C.UTF-8
+start_window_manager
 bind_characters ミ レ ア 峠
 
 # ---- Without a dictionary file --------------------------------------------------------
@@ -310,7 +119,7 @@ snap && keep cover-without-dictionary
 
 say "a headword search without a dictionary file"
 menu s
-xdo type --delay 60 'x'
+type_text 'x'
 xdo key --clearmodifiers Return
 error=$(await_window 'エラー')
 snap && keep search-fails-without-dictionary
@@ -319,7 +128,7 @@ xdo key --clearmodifiers Return
 await_no_window 'エラー'
 check_title
 menu q
-await_end
+await_end 20
 
 # ---- With the sample encyclopedia -----------------------------------------------------
 
@@ -364,7 +173,7 @@ await_screen "headword-search mode" $(search_screen Text4 Text3 FFFF80) \
 keep headword-search-mode
 
 say "headword search"
-xdo type --delay 60 'ミレア'
+type_text 'ミレア'
 xdo key --clearmodifiers Return
 # Six hits: the hit list is 2100 twips high.
 eval "$(look layout "$cx" "$cy" "$W" "$H" headword 6)"
@@ -439,7 +248,7 @@ await_screen "body-search mode" $(search_screen Text3 Text4 FFC0C0) \
 keep body-search-mode
 
 say "body search"
-xdo type --delay 60 '峠'
+type_text '峠'
 xdo key --clearmodifiers Return
 # Four records hold 峠 in their text, two in their headword: the hit list is 2100 twips high.
 eval "$(look layout "$cx" "$cy" "$W" "$H" body 4)"
@@ -516,7 +325,7 @@ keep back-disabled
 
 say "quit with the viewer open (Alt+Q)"
 menu q
-await_end
+await_end 20
 await_no_window 'zu/kitamirea_heimen\.png'
 [ -z "$(window_id "$title")" ] || fail "the main window outlived the program"
 say "every step done"

@@ -7,54 +7,24 @@
 #
 #   quelvora_e2e.sh path/to/quelvora
 set -euo pipefail
+# shellcheck source=lib.sh
+source "$(dirname "$(realpath "$0")")/lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     binary=$(realpath "$1")
-    for tool in xvfb-run xdotool import; do
-        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-    done
-    /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "e2e: python3-pil is missing (scripts/setup installs it)" >&2; exit 1; }
+    need_tools
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     export E2E_BINARY=$binary E2E_WORK=$work
-    exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside
+    run_inside_xvfb 100
+    exit
 fi
-
-title='改訂ヴェルタ事典'
-pid=
-
-fail() {
-    echo "e2e: $*" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-
-# Waits for a window whose whole name is $1 and prints its id.
-await_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] || fail "no window named '$1' appeared"
-    echo "$id"
-}
-
-# Waits up to 10 s for the program to end and checks that it ended well.
-await_end() {
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the program is still running after Alt+Q"
-    local status=0
-    wait "$pid" || status=$?
-    pid=
-    [ "$status" -eq 0 ] || fail "the program ended with status $status"
-}
 
 quit_through_menu() {
     local window=$1
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers alt+q
-    await_end
+    await_end 10
 }
 
 cd "$E2E_WORK"
@@ -86,27 +56,8 @@ main=$(await_window "$title")
 quit_through_menu "$main"
 echo "e2e: warned, then ended through the menu"
 
-# colour_at X Y: the colour RRGGBB of one pixel of the screen.
-colour_at() {
-    import -window root "$E2E_WORK/screen.png"
-    /usr/bin/python3 - "$E2E_WORK/screen.png" "$1" "$2" <<'EOF'
-import sys
-from PIL import Image
-image = Image.open(sys.argv[1]).convert("RGB")
-print("%02X%02X%02X" % image.getpixel((int(sys.argv[2]), int(sys.argv[3]))))
-EOF
-}
-
-# await_colour WHAT X Y COLOUR: waits up to 10 s for the pixel to take the colour.
-await_colour() {
-    local colour
-    for _ in $(seq 50); do
-        colour=$(colour_at "$2" "$3")
-        [ "$colour" = "$4" ] && return 0
-        sleep 0.2
-    done
-    fail "$1: the pixel at $2, $3 is #$colour, not #$4"
-}
+# await_colour WHAT X Y COLOUR: waits for the pixel to take the colour RRGGBB.
+await_colour() { await_screen "$1" "pixel:$2:$3:1:1:is:$4:0"; }
 
 # click_client X Y: a click at a point of the main window's client area, in pixels.
 click_client() {
@@ -144,7 +95,7 @@ probe=(620 $((47 + 100)))
 
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+s
-xdotool type --delay 50 harbor
+type_text harbor
 xdotool key Return
 await_colour "one hit for harbor" $((cx + probe[0])) $((cy + probe[1])) E0E0E0
 click_client "${hit_row[@]}" # harbor: the current term becomes "harbor "

@@ -7,82 +7,50 @@
 #
 #   splitter_manual_e2e.sh path/to/quelvora path/to/sample
 set -euo pipefail
+# shellcheck source=lib.sh
+source "$(dirname "$(realpath "$0")")/lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     binary=$(realpath "$1")
     sample=$(realpath "$2")
-    for tool in xvfb-run xdotool import; do
-        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-    done
-    /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "e2e: python3-pil is missing (scripts/setup installs it)" >&2; exit 1; }
+    need_tools
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cp "$sample/quelvora.jtn" "$sample/quelvorajiten.txt" "$work/"
     export E2E_BINARY=$binary E2E_WORK=$work
-    exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside
+    run_inside_xvfb 100
+    exit
 fi
-
-title='改訂ヴェルタ事典'
-pid=
-
-fail() {
-    echo "e2e: $*" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
 
 # A length in twips, given as an arithmetic expression (divisions exact), to whole pixels:
 # 15 twips to a pixel, rounded as the window rounds them.
-px() { /usr/bin/python3 -c "import math, sys; print(math.floor(eval(sys.argv[1]) / 15 + 0.5))" "$1"; }
+px() { look px "$1"; }
 
-# probe FILE Y X0 X1 COLOUR [not]: whether most pixels (three in four) of the screen row Y
-# from X0 to X1 have the colour RRGGBB, give or take a little; with "not", whether few do.
-probe() {
-    /usr/bin/python3 - "$@" <<'EOF'
-import sys
-from PIL import Image
-file, y, x0, x1, colour = sys.argv[1:6]
-negate = len(sys.argv) > 6
-image = Image.open(file).convert("RGB")
-want = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
-row = [image.getpixel((x, int(y))) for x in range(int(x0), int(x1))]
-share = sum(all(abs(a - b) <= 8 for a, b in zip(p, want)) for p in row) / len(row)
-sys.exit(0 if (share < 0.25 if negate else share >= 0.75) else 1)
-EOF
-}
+# row Y X0 X1 COLOUR [not]: the probe (see look.py) of the screen row Y from X0 to X1: most
+# pixels (three in four) have the colour RRGGBB, give or take a little; with "not", few do.
+row() { echo "row:$2:$1:$(($3 - $2)):1:${5:-is}:$4:8"; }
 
-shot=$E2E_WORK/screen.png
-
-# await_colour WHAT Y X0 X1 COLOUR [not]: takes screenshots until the probe holds, 50 at
-# most, one every fifth of a second or so. Screen coordinates.
+# await_colour WHAT Y X0 X1 COLOUR [not]: takes screenshots until the row holds, 20 s at
+# most. Screen coordinates.
 await_colour() {
     local what=$1
     shift
-    for _ in $(seq 50); do
-        import -window root "$shot"
-        probe "$shot" "$@" && return 0
-        sleep 0.2
-    done
-    fail "$what: row $1 from $2 to $3 is not ${5:+not }#$4"
+    await_screen "$what" "$(row "$@")"
 }
 
+# probe Y X0 X1 COLOUR [not]: the row on the last screenshot.
+probe() { look probe "$shot" "$(row "$@")" >/dev/null; }
+
 # same_region A B X Y WIDTH HEIGHT: whether two screenshots agree in the rectangle.
-same_region() {
-    /usr/bin/python3 - "$@" <<'EOF'
-import sys
-from PIL import Image, ImageChops
-a, b = (Image.open(f).convert("RGB") for f in sys.argv[1:3])
-x, y, w, h = map(int, sys.argv[3:7])
-box = (x, y, x + w, y + h)
-sys.exit(0 if ImageChops.difference(a.crop(box), b.crop(box)).getbbox() is None else 1)
-EOF
-}
+same_region() { look identical "$@"; }
+
+# The characters typed, bound to keys before the program starts.
+bind_characters と う
 
 cd "$E2E_WORK"
 "$E2E_BINARY" 2>/dev/null &
 pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-[ -n "$main" ] || fail "no window named '$title' appeared"
+main=$(await_window "$title")
 eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
 
 # No window manager: the outer size is the window itself, the menu bar on top of the
@@ -104,7 +72,7 @@ cp "$shot" cover.png
 echo "e2e: headword search"
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+s
-xdotool type --delay 50 'とう'
+type_text 'とう'
 xdotool key Return
 # More than ten hits: the hit list is (H - 2500) / 2 high from 700 down; the body text box
 # (#E0E0E0) starts 60 twips under it.
@@ -120,14 +88,14 @@ xdotool mousemove $((cx + 400)) $((cy + bar + 2)) mousedown 1
 xdotool mousemove $((cx + 400)) $((cy + bar + 40)) mousemove $((cx + 400)) $((cy + target))
 # Only the red tracking bar follows the pointer; the hit list and the body text box wait.
 await_colour "tracking bar during the drag" $((cy + target + 1)) $x0 $x1 FF0000
-probe "$shot" $((cy + bar + 7)) $x0 $x1 E0E0E0 || fail "the body text box moved during the drag"
+probe $((cy + bar + 7)) $x0 $x1 E0E0E0 || fail "the body text box moved during the drag"
 xdotool mouseup 1
 # The hit list now ends where the tracking bar was released; the body text box starts 60
 # twips under it; the bars lie in the gap, the tracking bar hidden.
 await_colour "hit list after the drag" $((cy + target - 3)) $x0 $x1 00FFFF
 await_colour "body text box after the drag" $((cy + target + 7)) $x0 $x1 E0E0E0
-probe "$shot" $((cy + bar + 7)) $x0 $x1 00FFFF || fail "the hit list did not grow"
-probe "$shot" $((cy + target + 1)) $x0 $x1 FF0000 not || fail "the tracking bar stayed"
+probe $((cy + bar + 7)) $x0 $x1 00FFFF || fail "the hit list did not grow"
+probe $((cy + target + 1)) $x0 $x1 FF0000 not || fail "the tracking bar stayed"
 # The related-term and picture lists are not moved.
 lists_top=$((cy + $(px "$H - 2000")))
 same_region search.png "$shot" "$cx" "$lists_top" "$WIDTH" $(px 1160) ||
@@ -146,13 +114,5 @@ same_region cover.png "$shot" "$cover_left" "$cover_top" $(px 6015) $(px 6255) |
 
 echo "e2e: quit"
 xdotool key --clearmodifiers alt+q
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after Alt+Q"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+await_end 10
 echo "e2e: dragged, showed and hid the manual, ended through the menu"
