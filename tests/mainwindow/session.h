@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,11 +20,12 @@
 
 namespace fixtures {
 
-// A message as the reader met it.
+// A message as the reader met it, with what stood around it.
 struct Shown
 {
     Message message;
-    bool hourglass; // the hourglass pointer was still up
+    bool windowVisible; // the main window was already on the screen
+    bool hourglass;     // the hourglass pointer was still up
 };
 
 const QStringList allControls = {"List1",  "Text2", "Text1", "Picture2", "Picture1",
@@ -34,11 +36,14 @@ class Session
 {
 public:
     explicit Session(const QByteArray &dictionary) { folder.writeDictionary(dictionary); }
+    Session() = default; // no dictionary file
 
+    // Builds the window (its startup runs) and shows it, active, as the program does.
     bool start()
     {
-        window = std::make_unique<BORELAMAIN>([this](QWidget *, const Message &message) {
-            shown.append({message, QGuiApplication::overrideCursor() != nullptr});
+        window = std::make_unique<BORELAMAIN>([this](QWidget *parent, const Message &message) {
+            shown.append(
+                {message, parent->isVisible(), QGuiApplication::overrideCursor() != nullptr});
         });
         window->show();
         return QTest::qWaitForWindowActive(window.get());
@@ -49,24 +54,53 @@ public:
         return window->findChild<T *>(name);
     }
     QListWidget *list(const QString &name) const { return control<QListWidget>(name); }
+    QLineEdit *field(const QString &name) const { return control<QLineEdit>(name); }
+    QPlainTextEdit *Text1() const { return control<QPlainTextEdit>("Text1"); }
+    QLabel *label(const QString &name) const { return control<QLabel>(name); }
     QAction *command(const QString &name) const { return window->findChild<QAction *>(name); }
 
     // The reader picks a command on the menu bar.
     void choose(const QString &name) const { command(name)->trigger(); }
     // The reader holds Alt and presses a letter.
-    void altKey(Qt::Key letter) const
+    void altKey(Qt::Key letter) const { QTest::keyClick(focus(), letter, Qt::AltModifier); }
+    QWidget *focus() const
     {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window.get(), letter, Qt::AltModifier);
+        QWidget *widget = QApplication::focusWidget();
+        return widget ? widget : window.get();
     }
-    // Types an ASCII text into a search field and presses Enter.
-    void search(const QString &field, const QString &text) const
+
+    // Types text into a search field: ASCII by keys, Japanese as an input method commits
+    // it, run by run.
+    void typeInto(const QString &name, const QString &text) const
     {
-        auto *target = control<QLineEdit>(field);
+        QLineEdit *target = field(name);
         target->setFocus();
-        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(target, text);
-        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); // what is typed replaces it
+        qsizetype start = 0;
+        while (start < text.size()) {
+            const bool ascii = text[start].unicode() < 0x80;
+            qsizetype end = start;
+            while (end < text.size() && (text[end].unicode() < 0x80) == ascii)
+                ++end;
+            const QString run = text.mid(start, end - start);
+            if (ascii) {
+                QTest::keyClicks(target, run);
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(run);
+                QApplication::sendEvent(target, &commit);
+            }
+            start = end;
+        }
+    }
+    void press(const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::keyClick(field(name), key, modifiers);
+    }
+    void search(const QString &name, const QString &text) const
+    {
+        typeInto(name, text);
+        press(name, Qt::Key_Return);
     }
 
     QStringList rows(const QString &name) const
