@@ -395,29 +395,39 @@ void BORELAMAIN::owari_Click()
 
 // ---- Search modes -----------------------------------------------------------------------
 
-void BORELAMAIN::SERCH_Click()
+// What every search screen shows and hides, with field the search field that it shows.
+void BORELAMAIN::showSearchScreen(QLineEdit *field)
 {
     List1->show();
     List2->show();
     List4->show();
     List3->hide();
-    Label1->hide();
     Text1->show();
     Text2->hide();
-    Text3->hide();
-    Text4->show();
+    Text3->setVisible(field == Text3);
+    Text4->setVisible(field == Text4);
     Picture1->hide();
-
     MANYUAL->setEnabled(true);
+}
+
+// The bars of a search screen, and the mode layout of its variant.
+void BORELAMAIN::layOutSearchScreen(modelayout::Variant variant)
+{
+    Picture2->hide();
+    Image2->show();
+    applyModeLayout(variant);
+}
+
+void BORELAMAIN::SERCH_Click()
+{
+    showSearchScreen(Text4);
+    Label1->hide();
 
     Text1->clear();
     Text4->clear();
     Text4->setFocus();
 
-    Picture2->hide();
-    Image2->show();
-
-    applyModeLayout(modelayout::Variant::Headword);
+    layOutSearchScreen(modelayout::Variant::Headword);
 
     clearList(List1);
     clearList(List2);
@@ -431,26 +441,13 @@ void BORELAMAIN::honbun1_Click()
 {
     honbunmode = 1;
 
-    List1->show();
-    List2->show();
-    List4->show();
-    List3->hide();
-    Text1->show();
-    Text2->hide();
-    Text3->show();
-    Text4->hide();
-    Picture1->hide();
-
-    MANYUAL->setEnabled(true);
+    showSearchScreen(Text3); // the version label is not touched
 
     Text1->clear();
     Text3->clear();
     Text3->setFocus();
 
-    Picture2->hide();
-    Image2->show();
-
-    applyModeLayout(modelayout::Variant::Body);
+    layOutSearchScreen(modelayout::Variant::Body);
 
     // The picture list keeps its rows.
     clearList(List1);
@@ -512,25 +509,12 @@ void BORELAMAIN::kensaku()
 {
     honbunmode = 0;
 
-    List1->show();
-    List2->show();
-    List4->show();
-    List3->hide();
-    Text1->show();
-    Text2->hide();
-    Text3->hide();
-    Text4->show();
-
-    MANYUAL->setEnabled(true);
-    Picture1->hide();
+    showSearchScreen(Text4); // the version label and the focus are not touched
 
     Text1->clear();
     Text4->clear();
 
-    Picture2->hide();
-    Image2->show();
-
-    applyModeLayout(modelayout::Variant::Headword);
+    layOutSearchScreen(modelayout::Variant::Headword);
 
     clearList(List1);
     tables.empty();

@@ -98,6 +98,8 @@ private:
     void showManual();
     void hideManual();
 
+    void showSearchScreen(QLineEdit *field);
+    void layOutSearchScreen(modelayout::Variant variant);
     void typedSearch(QLineEdit *field, Search search);
     void showTitleLine();
     void setTitleCaption();
