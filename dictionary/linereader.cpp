@@ -21,16 +21,28 @@ bool LineReader::open(const QString &path)
 {
     close();
     failed_ = false;
+    notOrdinary_ = false;
+    error_ = 0;
     eof_ = false;
     begin_ = end_ = 0;
+    consumed_ = 0;
     const QByteArray name = path.toLocal8Bit();
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the file is
     // refused below in that case anyway.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return false;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error_ = errno;
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        notOrdinary_ = error_ == 0;
         ::close(fd);
         return false;
     }
@@ -63,6 +75,7 @@ bool LineReader::fill()
     if (eof_ || fd_ < 0)
         return false;
     if (begin_ > 0) {
+        consumed_ += begin_;
         std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
@@ -81,8 +94,10 @@ bool LineReader::fill()
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
             failed_ = true;
+            error_ = errno;
+        }
         eof_ = true;
         return false;
     }

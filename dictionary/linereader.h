@@ -45,6 +45,15 @@ public:
     // True after a read error of the operating system (not at a plain end of file).
     bool failed() const { return failed_; }
 
+    // Why open() or a read failed: the errno of the system call; 0 when open() refused a
+    // file that is not an ordinary file (notOrdinary() tells).
+    int error() const { return error_; }
+    bool notOrdinary() const { return notOrdinary_; }
+
+    // Bytes of the file ahead of the first unread byte: the lines handed out (or skipped)
+    // so far, line breaks included.
+    quint64 position() const { return consumed_ + begin_; }
+
 private:
     bool fill();
 
@@ -56,6 +65,9 @@ private:
     size_t end_ = 0;   // one past the last byte read into the buffer
     bool eof_ = false;
     bool failed_ = false;
+    bool notOrdinary_ = false;
+    int error_ = 0;
+    quint64 consumed_ = 0; // bytes dropped from the front of the buffer since open()
 };
 
 // Opens and closes a reader with the scope of a run: the file is closed on every path.

@@ -68,20 +68,23 @@ QString bodyHeader(const QString &headword, const QString &reading)
 class Scan
 {
 public:
-    explicit Scan(const QString &path) : file_(reader_, path) {}
+    explicit Scan(const QString &path) : path_(path), file_(reader_, path) {}
     bool opened() const { return bool(file_); }
     bool hasFurtherLine() { return reader_.hasFurtherLine(); }
     bool failed() const { return reader_.failed(); }
-    bool read(std::string_view &line) { return reader_.next(line); }
+    bool read(std::string_view &line) { return noteRead(reader_.next(line), line); }
     bool readDecoded(QString &out)
     {
         std::string_view line;
-        if (!reader_.next(line))
+        if (!noteRead(reader_.next(line), line))
             return false;
         out.resize(0); // keeps the capacity, unlike clear()
         appendCp932(line, out);
         return true;
     }
+
+    // Why the run that has just failed failed: called before the file is closed.
+    FailureDetail failure(const ResultTables *tables);
 
     // The record loop's step to the next record: when the file has a further line, the
     // marker scan reads until "*end" or a line that starts a record (isMarker). End: no
@@ -94,7 +97,7 @@ public:
             return reader_.failed() ? Next::Broken : Next::End;
         std::string_view line;
         for (;;) {
-            if (!reader_.next(line))
+            if (!noteRead(reader_.next(line), line))
                 return Next::Broken;
             if (line == kFileEnd)
                 return Next::End;
@@ -104,12 +107,76 @@ public:
     }
 
     // Reads lines up to and including the next line that equals "/", testing nothing else.
-    bool skipRecord() { return reader_.skipPastRecordEnd(); }
+    bool skipRecord()
+    {
+        ranOut_ = !reader_.skipPastRecordEnd();
+        return !ranOut_;
+    }
 
 private:
+    // Keeps what the failure detail needs: whether a read found no line, and the last line
+    // read, which a slot overflow names (its bytes stay in the reader's buffer until the
+    // next read).
+    bool noteRead(bool read, std::string_view line)
+    {
+        ranOut_ = !read;
+        if (read)
+            last_ = line;
+        return read;
+    }
+
+    QString path_;
     LineReader reader_;
     OpenFile file_;
+    bool ranOut_ = false;
+    std::string_view last_;
 };
+
+// The number of lines in the first bytes of the file at path, as the line reader counts
+// them: every CR ends a line, and bytes after the last one make one more line.
+qint64 linesIn(const QString &path, quint64 bytes)
+{
+    LineReader counter;
+    const OpenFile file(counter, path);
+    if (!file)
+        return 0;
+    qint64 lines = 0;
+    std::string_view line;
+    while (counter.position() < bytes && counter.next(line))
+        ++lines;
+    return lines;
+}
+
+FailureDetail Scan::failure(const ResultTables *tables)
+{
+    using Reason = FailureDetail::Reason;
+    FailureDetail why;
+    if (!opened()) {
+        why.reason = reader_.notOrdinary() ? Reason::NotOrdinaryFile : Reason::CannotOpen;
+        why.error = reader_.error();
+        return why;
+    }
+    const qint64 linesRead = linesIn(path_, reader_.position());
+    if (reader_.failed()) {
+        why.reason = Reason::ReadError;
+        why.error = reader_.error();
+        why.line = linesRead + 1;
+    } else if (ranOut_) {
+        why.reason = Reason::EndOfFile;
+        why.line = linesRead;
+    } else if (tables && tables->kensu >= ResultTables::hitCapacity) {
+        why.reason = Reason::TooManyHits;
+        why.line = linesRead;
+    } else {
+        // The only other failure: a taken record with more cross-reference or picture
+        // lines than its slots hold; the last line read is the one that found no slot.
+        why.reason = bytesMayContain(last_, kArrowBytes) && decodeCp932(last_).contains(kArrow)
+                         ? Reason::TooManyRelated
+                         : Reason::TooManyPictures;
+        why.line = linesRead;
+    }
+    return why;
+}
 
 // Reads the body of a record that is taken as hit number hit: each cross-reference line
 // and picture line goes straight into the hit's next slot and leaves an empty line in the
@@ -145,11 +212,16 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, 
 
 } // namespace
 
-void titleLookup(const QString &path, QString &jisyomei)
+void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why)
 {
     Scan scan(path);
-    if (!scan.opened())
+    if (why)
+        *why = FailureDetail();
+    if (!scan.opened()) {
+        if (why)
+            *why = scan.failure(nullptr);
         return;
+    }
     std::string_view line;
     while (scan.hasFurtherLine() && scan.read(line)) {
         if (!bytesMayContain(line, kTitleBytes))
@@ -160,6 +232,8 @@ void titleLookup(const QString &path, QString &jisyomei)
             return;
         }
     }
+    if (why && scan.failed())
+        *why = scan.failure(nullptr);
 }
 
 namespace {
@@ -182,12 +256,8 @@ std::vector<std::string_view> requiredBytes(const QString &text)
     return needles;
 }
 
-} // namespace
-
-Outcome headwordSearch(const QString &path, const QString &text, ResultTables &tables)
+Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
 {
-    tables.empty();
-    Scan scan(path);
     if (!scan.opened())
         return Outcome::Failed;
 
@@ -241,10 +311,8 @@ Outcome headwordSearch(const QString &path, const QString &text, ResultTables &t
     }
 }
 
-Outcome bodySearch(const QString &path, const QString &text, ResultTables &tables)
+Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
 {
-    tables.empty();
-    Scan scan(path);
     if (!scan.opened())
         return Outcome::Failed;
 
@@ -352,26 +420,26 @@ Outcome bodySearch(const QString &path, const QString &text, ResultTables &table
     }
 }
 
-void categoryListing(const QString &path, int code, ResultTables &tables)
+// The listing reports no failure to the window; Failed here only tells the failure detail
+// that it stopped early.
+Outcome listingScan(Scan &scan, int code, ResultTables &tables)
 {
-    tables.empty();
-    Scan scan(path);
     if (!scan.opened())
-        return;
+        return Outcome::Failed;
 
     const auto isListed = [code](std::string_view line) { return isMarkerOf(line, code); };
     QString headword, reading, line, body;
     for (;;) {
-        if (scan.nextRecord(isListed) != Scan::Next::Record)
-            return;
+        if (const Scan::Next next = scan.nextRecord(isListed); next != Scan::Next::Record)
+            return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         if (!scan.readDecoded(headword) || !scan.readDecoded(reading))
-            return;
+            return Outcome::Failed;
 
         const int hit = tables.kensu;
         body = bodyHeader(headword, reading);
         switch (readTakenBody(scan, tables, hit, body, line)) {
         case BodyEnd::Broken:
-            return;
+            return Outcome::Failed;
         case BodyEnd::FileEnd:
             // A file end line inside a taken record is the last line of its body, and the
             // scan goes on after it.
@@ -382,10 +450,41 @@ void categoryListing(const QString &path, int code, ResultTables &tables)
             break;
         }
         if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
-            return;
+            return Outcome::Failed;
         body = QString();
         ++tables.kensu;
     }
+}
+
+// Runs a scan on the file at path and fills why after it, while the file is still open.
+template <typename Run>
+Outcome runScan(const QString &path, ResultTables &tables, FailureDetail *why, Run run)
+{
+    tables.empty();
+    Scan scan(path);
+    const Outcome outcome = run(scan);
+    if (why)
+        *why = outcome == Outcome::Failed ? scan.failure(&tables) : FailureDetail();
+    return outcome;
+}
+
+} // namespace
+
+Outcome headwordSearch(const QString &path, const QString &text, ResultTables &tables,
+                       FailureDetail *why)
+{
+    return runScan(path, tables, why, [&](Scan &scan) { return headwordScan(scan, text, tables); });
+}
+
+Outcome bodySearch(const QString &path, const QString &text, ResultTables &tables,
+                   FailureDetail *why)
+{
+    return runScan(path, tables, why, [&](Scan &scan) { return bodyScan(scan, text, tables); });
+}
+
+void categoryListing(const QString &path, int code, ResultTables &tables, FailureDetail *why)
+{
+    runScan(path, tables, why, [&](Scan &scan) { return listingScan(scan, code, tables); });
 }
 
 } // namespace dictionary
