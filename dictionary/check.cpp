@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace dictionary {
@@ -35,6 +37,22 @@ const QString kTitleMark = QStringLiteral("辞書");
 constexpr std::string_view kArrowBytes = "\x81\xA8"sv;
 constexpr std::string_view kTitleBytes = "\x8E\xAB\x8F\x91"sv;
 constexpr std::string_view kPicBytes = "pic="sv;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"sv;
+
+// The commands that mend a whole file, as the README gives them.
+QString utf8Fix(const QString &name)
+{
+    return QStringLiteral("convert it with: jtntool build %1 %1").arg(name);
+}
+QString lfFix(const QString &name)
+{
+    return QStringLiteral("add the carriage returns with: sed -i 's/$/\\r/' %1 (or unix2dos %1)")
+        .arg(name);
+}
+
+const QString kCategoryLetters =
+    QStringLiteral("Y (terms), G (books), H (headquarters), P (persons), C (churches), "
+                   "K (other) and D (place names)");
 
 // One line of the file, classified once for every scan that the checker follows. Like the
 // scans, the checker decodes only the lines whose text it needs.
@@ -463,6 +481,9 @@ private:
         report_.findings.push_back({line, severity, code, std::move(message)});
     }
     void flushStrayLines();
+    void tellUnknownLetter(bool recordFollows);
+    void noteLostRecord();
+    void checkByteOrderMark();
     QString bodySearchAbsent() const;
     QString overflowEffects();
 
@@ -494,6 +515,33 @@ private:
     qint64 afterEndFirst_ = 0;
     qint64 afterEndLast_ = 0;
     qint64 afterEndMarker_ = 0;
+
+    // A line of one capital letter that is no category letter, outside records, and the
+    // record that its author meant to start there, which every scan passes over up to the
+    // next "/".
+    struct UnknownLetter
+    {
+        qint64 line = 0;
+        char letter = 0;
+        int linesAfter = 0;
+        QString headword;
+        QString reading;
+    };
+    UnknownLetter unknownLetter_;
+    // Records that are no records of their own to the searches: swallowed by a record
+    // without its "/", or meant to start at an unknown letter. A cross-reference that finds
+    // nothing but names one of them points at the mistake, cause.
+    struct LostRecord
+    {
+        qint64 cause;
+        QString headword;
+        QString key; // headword, two spaces, reading: what the jump search would test
+    };
+    std::vector<LostRecord> lost_;
+    int swallowStage_ = 0; // 1: the next line is a swallowed headword, 2: its reading
+    qint64 swallowCause_ = 0;
+    QString swallowHeadword_;
+    bool byteOrderMark_ = false;
 
     qint64 lfOnlyLines_ = 0;
     bool firstLineHasLf_ = false;
@@ -531,6 +579,11 @@ CheckReport Checker::run()
     std::string_view bytes;
     while (reader.next(bytes)) {
         ++lines_;
+        if (lines_ == 1 && bytes.starts_with(kByteOrderMark)) {
+            byteOrderMark_ = true;
+            // The viewer reads the mark as part of the first line; every test of that line
+            // sees it, so the checker does too. Only the byte findings leave it out.
+        }
         classify(bytes);
         if (where_ != Where::AfterFileEnd)
             checkBytes();
@@ -541,8 +594,15 @@ CheckReport Checker::run()
             QStringLiteral("the file could not be read past this point"));
     }
     finish();
+    // A finding that follows from a mistake elsewhere comes right after that mistake's own
+    // finding, so that an author fixes the cause first.
     std::stable_sort(report_.findings.begin(), report_.findings.end(),
-                     [](const Finding &a, const Finding &b) { return a.line < b.line; });
+                     [](const Finding &a, const Finding &b) {
+                         const auto key = [](const Finding &f) {
+                             return std::tuple(f.cause ? f.cause : f.line, f.cause != 0, f.line);
+                         };
+                         return key(a) < key(b);
+                     });
     return std::move(report_);
 }
 
@@ -571,8 +631,11 @@ void Checker::classify(std::string_view bytes)
 void Checker::checkBytes()
 {
     const Line &l = line_;
-    if (std::memchr(l.bytes.data(), '\n', l.bytes.size())) {
-        const auto lf = std::count(l.bytes.begin(), l.bytes.end(), '\n');
+    std::string_view bytes = l.bytes;
+    if (l.number == 1 && byteOrderMark_)
+        bytes.remove_prefix(kByteOrderMark.size()); // told of on its own
+    if (std::memchr(bytes.data(), '\n', bytes.size())) {
+        const auto lf = std::count(bytes.begin(), bytes.end(), '\n');
         ++lfOnlyLines_;
         if (l.number == 1)
             firstLineHasLf_ = true;
@@ -585,21 +648,21 @@ void Checker::checkBytes()
                 .arg(lf + 1));
     }
 
-    const bool high = std::any_of(l.bytes.begin(), l.bytes.end(),
+    const bool high = std::any_of(bytes.begin(), bytes.end(),
                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (!high)
         return;
     ++highLines_;
-    const bool utf8 = allHighLinesUtf8_ && looksLikeUtf8(l.bytes);
+    const bool utf8 = allHighLinesUtf8_ && looksLikeUtf8(bytes);
     if (!utf8)
         allHighLinesUtf8_ = false;
-    const BadBytes bad = findBadBytes(l.bytes);
+    const BadBytes bad = findBadBytes(bytes);
     if (bad.first < 0)
         return;
     ++badLines_;
-    const auto *p = reinterpret_cast<const unsigned char *>(l.bytes.data());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     QString bytesShown = hexByte(p[bad.first]);
-    if (size_t(bad.first) + 1 < l.bytes.size())
+    if (size_t(bad.first) + 1 < bytes.size())
         bytesShown += u' ' + hexByte(p[bad.first + 1]);
     QString message = QStringLiteral("byte %1 (%2) starts no code page 932 character: the viewer "
                                      "shows the replacement character U+FFFD in its place")
@@ -607,7 +670,7 @@ void Checker::checkBytes()
                           .arg(bytesShown);
     if (bad.count > 1)
         message += QStringLiteral(" (%1 such places in this line)").arg(bad.count);
-    if (looksLikeUtf8(l.bytes))
+    if (looksLikeUtf8(bytes))
         message += QStringLiteral("; the line looks like UTF-8 text");
     add(Severity::Warning, FindingCode::NotCp932, l.number, message);
 }
@@ -619,6 +682,7 @@ void Checker::follow()
     for (int code = 1; code <= kAllCategories; ++code)
         did_[code] = listings_[code].step(l);
 
+    noteLostRecord();
     if (pendingSwallow_ >= 0) {
         QString &message = report_.findings[size_t(pendingSwallow_)].message;
         message.replace(QChar(1), l.text().isEmpty()
@@ -691,12 +755,14 @@ void Checker::outside()
     ++linesSinceRecordLoop_;
     if (l.fileEnd) {
         flushStrayLines();
+        tellUnknownLetter(false);
         where_ = Where::AfterFileEnd;
         fileEndLine_ = l.number;
         return;
     }
     if (l.marker) {
         flushStrayLines();
+        tellUnknownLetter(false);
         insideFalseRecord_ = false;
         where_ = Where::Headword;
         record_ = Record();
@@ -710,8 +776,26 @@ void Checker::outside()
         return;
     }
     if (insideFalseRecord_) {
-        if (l.recordEnd)
+        if (unknownLetter_.line) {
+            UnknownLetter &u = unknownLetter_;
+            ++u.linesAfter;
+            if (u.linesAfter == 1)
+                u.headword = l.text();
+            else if (u.linesAfter == 2)
+                u.reading = l.text();
+        }
+        if (l.recordEnd) {
             insideFalseRecord_ = false;
+            tellUnknownLetter(true);
+        }
+        return;
+    }
+    // One capital letter alone on a line looks like a category marker to its author (the
+    // menu's access keys T and U are often taken for letters), but only seven are.
+    if (l.bytes.size() == 1 && l.bytes[0] >= 'A' && l.bytes[0] <= 'Z') {
+        flushStrayLines();
+        insideFalseRecord_ = true;
+        unknownLetter_ = {l.number, l.bytes[0], 0, {}, {}};
         return;
     }
     const LookAlikeLine like = lookAlike(l);
@@ -756,6 +840,58 @@ void Checker::flushStrayLines()
         message += QStringLiteral(" (the '/' at %1 ends no record)").arg(lineNumber(strayFirst_));
     add(Severity::Warning, FindingCode::StrayLines, strayFirst_, message);
     strayFirst_ = strayLast_ = 0;
+}
+
+void Checker::tellUnknownLetter(bool recordFollows)
+{
+    UnknownLetter &u = unknownLetter_;
+    if (u.line == 0)
+        return;
+    const QString start =
+        QStringLiteral("'%1' is not a category letter; the seven are ").arg(QChar(u.letter)) +
+        kCategoryLetters;
+    // Lines that the letter's record would have had are blank lines too (not counted).
+    if (recordFollows && u.linesAfter >= 2) {
+        add(Severity::Error, FindingCode::UnknownCategory, u.line,
+            start + QStringLiteral(". So the entry ") + quoted(u.headword) +
+                QStringLiteral(" that starts here is lost: no search or listing finds it, and "
+                               "every scan passes over its lines up to the next '/'. Put its "
+                               "category's letter on this line"));
+        lost_.push_back({u.line, u.headword, u.headword + QStringLiteral("  ") + u.reading});
+    } else {
+        add(Severity::Warning, FindingCode::UnknownCategory, u.line,
+            start + QStringLiteral(": every scan passes over this line as a line outside any "
+                                   "record"));
+    }
+    u = UnknownLetter();
+}
+
+// The headword and reading of a record swallowed by the record before it, which has no "/"
+// before the swallowed record's marker line.
+void Checker::noteLostRecord()
+{
+    if (swallowStage_ == 1) {
+        swallowHeadword_ = line_.text();
+        swallowStage_ = 2;
+    } else if (swallowStage_ == 2) {
+        lost_.push_back({swallowCause_, swallowHeadword_,
+                         swallowHeadword_ + QStringLiteral("  ") + line_.text()});
+        swallowStage_ = 0;
+    }
+}
+
+void Checker::checkByteOrderMark()
+{
+    if (!byteOrderMark_)
+        return;
+    std::erase_if(report_.findings,
+                  [](const Finding &f) { return f.code == FindingCode::NotCp932 && f.line == 1; });
+    add(Severity::Warning, FindingCode::ByteOrderMark, 1,
+        QStringLiteral("the file starts with a UTF-8 byte-order mark (the bytes EF BB BF), "
+                       "which code page 932 does not have: the viewer shows it as stray "
+                       "characters at the start of the first line. Remove it with: "
+                       "sed -i '1s/^\\xEF\\xBB\\xBF//' %1")
+            .arg(QFileInfo(path_).fileName()));
 }
 
 void Checker::headwordOrReading(bool headword)
@@ -945,6 +1081,8 @@ void Checker::body()
                                   "here");
         add(Severity::Error, FindingCode::MissingRecordEnd, l.number, message);
         pendingSwallow_ = qsizetype(report_.findings.size()) - 1;
+        swallowStage_ = 1;
+        swallowCause_ = l.number;
         return;
     }
     if (l.crossReference) {
@@ -1039,6 +1177,7 @@ void Checker::finish()
         pendingSwallow_ = -1;
     }
     flushStrayLines();
+    tellUnknownLetter(false);
 
     const QString failure = QStringLiteral(" (the viewer says 辞書読み込みに失敗しました)");
     switch (where_) {
@@ -1125,7 +1264,8 @@ void Checker::finish()
             QStringLiteral("the lines of this file end with LF only: the viewer ends a line only "
                            "at CR LF or CR, so it reads the whole file as one line, finds no "
                            "record in it, and every search fails. Save the file with CR LF "
-                           "line ends"));
+                           "line ends, or ") +
+                lfFix(QFileInfo(path_).fileName()));
     }
     // Every line that does not decode is valid UTF-8: the file was saved in the wrong
     // encoding, and that is one finding, not one a line; the title is lost to it too.
@@ -1134,9 +1274,15 @@ void Checker::finish()
             return f.code == FindingCode::NotCp932 || f.code == FindingCode::NoTitle;
         });
         add(Severity::Error, FindingCode::Utf8Text, 0,
-            QStringLiteral("the file looks like UTF-8 text, but the viewer reads code page 932 "
-                           "(Shift_JIS): its Japanese text shows garbled and no search for "
-                           "Japanese text finds it. Save the file as CP932"));
+            QStringLiteral("the file looks like UTF-8 text") +
+                (byteOrderMark_ ? QStringLiteral(" and starts with a UTF-8 byte-order mark")
+                                : QString()) +
+                QStringLiteral(", but the viewer reads code page 932 (Shift_JIS): its Japanese "
+                               "text shows garbled and no search for Japanese text finds it. "
+                               "Save the file as CP932 with CR LF line ends; ") +
+                utf8Fix(QFileInfo(path_).fileName()));
+    } else {
+        checkByteOrderMark();
     }
 }
 
@@ -1184,11 +1330,34 @@ void Checker::resolveCrossReferences()
                     QStringLiteral(" names no term after its first character: choosing it "
                                    "searches nothing"));
         } else if (!it->second) {
-            add(Severity::Warning, FindingCode::DanglingCrossReference, x.line,
-                QStringLiteral("the jump search for ") + quoted(term.toString()) +
-                    QStringLiteral(" finds nothing: no record's headword and reading contain "
-                                   "it, so choosing ") +
-                    quoted(x.text) + QStringLiteral(" shows no entry"));
+            QString message = QStringLiteral("the jump search for ") + quoted(term.toString()) +
+                              QStringLiteral(" finds nothing: no record's headword and reading "
+                                             "contain it, so choosing ") +
+                              quoted(x.text) + QStringLiteral(" shows no entry");
+            const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
+            const bool leading = isSpace(term.front());
+            const bool trailing = isSpace(term.back());
+            if (leading || trailing) {
+                message += QStringLiteral("; the term has a space at its ") +
+                           (leading && trailing ? QStringLiteral("start and end")
+                            : leading           ? QStringLiteral("start")
+                                                : QStringLiteral("end")) +
+                           QStringLiteral(" after the '→', which the jump search keeps and looks "
+                                          "for too");
+            }
+            qint64 cause = 0;
+            for (const LostRecord &r : lost_) {
+                if (r.key.contains(term)) {
+                    cause = r.cause;
+                    message += QStringLiteral("; the entry ") + quoted(r.headword) +
+                               QStringLiteral(" that it names is no record of its own because "
+                                              "of the mistake at ") +
+                               lineNumber(r.cause) + QStringLiteral(": mend that first");
+                    break;
+                }
+            }
+            add(Severity::Warning, FindingCode::DanglingCrossReference, x.line, message);
+            report_.findings.back().cause = cause;
         }
     }
 }
@@ -1310,6 +1479,18 @@ const char *findingCodeName(FindingCode code)
         return "missing-picture";
     case FindingCode::BadPicture:
         return "bad-picture";
+    case FindingCode::UnknownCategory:
+        return "unknown-category";
+    case FindingCode::ByteOrderMark:
+        return "byte-order-mark";
+    case FindingCode::ManualMissing:
+        return "manual-missing";
+    case FindingCode::ManualNotCp932:
+        return "manual-not-cp932";
+    case FindingCode::ManualLfLineEnds:
+        return "manual-lf-line-ends";
+    case FindingCode::ManualLineTooWide:
+        return "manual-line-too-wide";
     }
     return "unknown";
 }
@@ -1326,9 +1507,121 @@ int CheckReport::warnings() const
                              [](const Finding &f) { return f.severity == Severity::Warning; }));
 }
 
+namespace {
+
+// Columns of a manual line as the manual view draws it: a full-width character takes two, a
+// half-width one (ASCII, half-width katakana) one.
+qsizetype columns(const QString &text)
+{
+    qsizetype n = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (QChar::isLowSurrogate(u))
+            continue;
+        n += u < 0x100 || (u >= 0xFF61 && u <= 0xFF9F) ? 1 : 2;
+    }
+    return n;
+}
+
+// The manual view shows each line of the manual as one row of a list that, at the window's
+// first size, is about 800 pixels wide in a 12-point font: some 96 columns. A wider row is
+// read only by scrolling sideways.
+constexpr qsizetype kManualColumns = 96;
+
+void checkManual(const QString &dictionaryPath, CheckReport &report)
+{
+    const QString path = QFileInfo(dictionaryPath).dir().filePath(dictionary::manualFileName);
+    const auto add = [&](Severity severity, FindingCode code, qint64 line, QString message) {
+        report.findings.push_back({line, severity, code, std::move(message), 0, path});
+    };
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file) {
+        add(Severity::Warning, FindingCode::ManualMissing, 0,
+            reader.error() == ENOENT
+                ? QStringLiteral("there is no manual beside the dictionary: the viewer's ﾏﾆｭｱﾙ "
+                                 "says quelvorajiten.txt が見つかりません")
+                : QStringLiteral("the manual beside the dictionary cannot be read: the viewer's "
+                                 "ﾏﾆｭｱﾙ fails"));
+        return;
+    }
+    qint64 lines = 0;
+    qint64 lfLines = 0;
+    qint64 firstLf = 0;
+    qint64 badLines = 0;
+    qint64 firstBad = 0;
+    bool allUtf8 = true;
+    std::vector<std::pair<qint64, qsizetype>> wide;
+    std::string_view bytes;
+    QString text;
+    while (reader.next(bytes)) {
+        ++lines;
+        if (std::memchr(bytes.data(), '\n', bytes.size()) && lfLines++ == 0)
+            firstLf = lines;
+        if (std::any_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            allUtf8 = allUtf8 && looksLikeUtf8(bytes);
+            if (findBadBytes(bytes).first >= 0 && badLines++ == 0)
+                firstBad = lines;
+        }
+        if (bytes.size() > size_t(kManualColumns) / 2) {
+            text.resize(0);
+            appendCp932(bytes, text);
+            if (const qsizetype width = columns(text); width > kManualColumns)
+                wide.emplace_back(lines, width);
+        }
+    }
+    const QString name = QFileInfo(path).fileName();
+    if (lines == 1 && lfLines == 1) {
+        add(Severity::Warning, FindingCode::ManualLfLineEnds, 0,
+            QStringLiteral("the manual's lines end with LF only: the viewer ends a line only at "
+                           "CR LF or CR, so the manual view shows the whole manual as one row; ") +
+                lfFix(name));
+        wide.clear();
+    } else if (lfLines > 0) {
+        add(Severity::Warning, FindingCode::ManualLfLineEnds, firstLf,
+            QStringLiteral("%1 line%2 of the manual hold%3 a line feed without a carriage return, "
+                           "first this one: the manual view shows the lines you see here as one "
+                           "row")
+                .arg(lfLines)
+                .arg(lfLines == 1 ? "" : "s")
+                .arg(lfLines == 1 ? "s" : ""));
+    }
+    if (badLines > 0) {
+        if (allUtf8) {
+            add(Severity::Warning, FindingCode::ManualNotCp932, 0,
+                QStringLiteral("the manual looks like UTF-8 text, but the viewer reads code page "
+                               "932 (Shift_JIS): the manual view shows it garbled; ") +
+                    utf8Fix(name));
+            wide.clear();
+        } else {
+            add(Severity::Warning, FindingCode::ManualNotCp932, firstBad,
+                QStringLiteral("%1 line%2 of the manual hold bytes that make no code page 932 "
+                               "character, first this one: the manual view shows U+FFFD there")
+                    .arg(badLines)
+                    .arg(badLines == 1 ? "" : "s"));
+        }
+    }
+    for (const auto &[line, width] : wide) {
+        add(Severity::Warning, FindingCode::ManualLineTooWide, line,
+            QStringLiteral("this line of the manual is %1 columns wide (a full-width character "
+                           "counts two): the manual view shows each line as one row, about %2 "
+                           "columns at the window's first size, so the rest is read only by "
+                           "scrolling sideways. Break it into shorter lines")
+                .arg(width)
+                .arg(kManualColumns));
+    }
+}
+
+} // namespace
+
 CheckReport checkDictionary(const QString &path, const PictureProbe &probe)
 {
-    return Checker(path, probe).run();
+    CheckReport report = Checker(path, probe).run();
+    // A dictionary that cannot be opened is the one thing to mend first.
+    if (report.findings.size() != 1 || report.findings[0].code != FindingCode::CannotOpen)
+        checkManual(path, report);
+    return report;
 }
 
 } // namespace dictionary

@@ -45,6 +45,12 @@ enum class FindingCode {
     EmptyCrossReference,    // a cross-reference without a term: choosing it does nothing
     MissingPicture,         // a picture line whose file does not exist
     BadPicture,             // a picture line whose file cannot be decoded
+    UnknownCategory,        // one capital letter that is no category letter, before a record
+    ByteOrderMark,          // the file starts with a UTF-8 byte-order mark
+    ManualMissing,          // no manual file beside the dictionary
+    ManualNotCp932,         // the manual holds bytes that are not code page 932
+    ManualLfLineEnds,       // the manual's lines end with LF only
+    ManualLineTooWide,      // a manual line wider than the manual view
 };
 
 // The stable name of a code, such as "missing-record-end", for tools that read the findings.
@@ -56,11 +62,18 @@ struct Finding
     Severity severity;
     FindingCode code;
     QString message; // plain English for the author; the dictionary's own text is quoted
+    // The line of the mistake that this finding follows from, when it stands elsewhere
+    // (a cross-reference that finds nothing because its target was lost at cause); 0 if none.
+    qint64 cause = 0;
+    // The file the finding is about when it is not the dictionary: the manual beside it.
+    QString file = {};
 };
 
 struct CheckReport
 {
-    std::vector<Finding> findings; // ordered by line
+    // Ordered by line, the dictionary's findings first; a finding with a cause comes right
+    // after the finding at its cause's line.
+    std::vector<Finding> findings;
     int errors() const;
     int warnings() const;
 };
@@ -72,6 +85,7 @@ enum class PictureStatus { Readable, Missing, Undecodable };
 // ordinary file.
 using PictureProbe = std::function<PictureStatus(const QString &path)>;
 
+// Checks the dictionary file at path, and the manual file "quelvorajiten.txt" in its folder.
 CheckReport checkDictionary(const QString &path, const PictureProbe &probe = {});
 
 } // namespace dictionary

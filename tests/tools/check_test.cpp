@@ -32,6 +32,12 @@ namespace {
 #define TITLE "\x8E\xAB\x8F\x91" // 辞書
 #define ARROW "\x81\xA8"         // →
 
+// Runs jtntool in another folder than the dictionary's, as an author might.
+ToolRun jtntool(const QStringList &args)
+{
+    return runJtntool(args, QDir::rootPath());
+}
+
 // Joins lines with CR LF and ends the last one with it too.
 QByteArray crlf(std::initializer_list<const char *> lines)
 {
@@ -71,11 +77,18 @@ struct Expected
 constexpr Severity E = Severity::Error;
 constexpr Severity W = Severity::Warning;
 
+// A dictionary in a folder of its own, with a manual beside it (a clean one unless a test
+// gives another, or none).
 class Fixture
 {
 public:
     QString write(const QByteArray &bytes)
     {
+        if (!manual.isNull()) {
+            QFile m(dir.filePath(QStringLiteral("quelvorajiten.txt")));
+            EXPECT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            m.write(manual);
+        }
         const QString path = dir.filePath(QStringLiteral("quelvora.jtn"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -83,6 +96,7 @@ public:
         return path;
     }
     QTemporaryDir dir;
+    QByteArray manual = "manual\r\n\r\n\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B\r\n";
 };
 
 // Pictures are told apart by the tool's decoder (tested below); here every existing file
@@ -250,6 +264,26 @@ std::vector<Case> cases()
         {"a record after *end",
          kTitle + kEnd + record("Y", "alpha"),
          {{FindingCode::AfterFileEnd, 3, E}}},
+        // T and U are the menu's access keys of 用語 and 書籍, not category letters.
+        {"an unknown letter loses the entry after it",
+         kTitle + record("T", "alpha") + record("Y", "beta") + kEnd,
+         {{FindingCode::UnknownCategory, 2, E}}},
+        {"an unknown letter with no record after it",
+         kTitle + crlf({"U"}) + record("Y", "beta") + kEnd,
+         {{FindingCode::UnknownCategory, 2, W}}},
+        {"the cross-reference to an entry lost to an unknown letter",
+         kTitle + record("Y", "beta", ARROW "alpha") + record("T", "alpha") + kEnd,
+         {{FindingCode::DanglingCrossReference, 5, W}, {FindingCode::UnknownCategory, 7, E}}},
+        {"a UTF-8 byte-order mark before CP932 text",
+         "\xEF\xBB\xBF" + kTitle + record("Y", "alpha") + kEnd,
+         {{FindingCode::ByteOrderMark, 1, W}}},
+        {"a UTF-8 byte-order mark before UTF-8 text",
+         "\xEF\xBB\xBF\xE8\xBE\x9E\xE6\x9B\xB8\r\nY\r\n\xE3\x81\x82\r\na\r\n/\r\n*end\r\n",
+         {{FindingCode::Utf8Text, 0, E}, {FindingCode::StrayLines, 1, W}}},
+        {"cross-references with a space after the arrow or at the end",
+         kTitle + record("Y", "alpha", ARROW " alpha\r\n" ARROW "alpha\x81\x40") + kEnd,
+         {{FindingCode::DanglingCrossReference, 5, W},
+          {FindingCode::DanglingCrossReference, 6, W}}},
     };
     return c;
 }
@@ -355,6 +389,86 @@ TEST(Check, TellsWhatEachSearchDoes)
                  "byte 3 (0x82 0x20)");
 }
 
+// What the new findings say: the letter and the seven valid ones, the lost entry, the fix
+// commands, the space the jump search keeps, and the cause of a cross-reference that finds
+// nothing, which comes first.
+TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
+{
+    const auto unknown = check(kTitle + record("T", "alpha") + kEnd);
+    const std::string letter = messageAt(unknown, FindingCode::UnknownCategory);
+    EXPECT_PRED2(contains, letter, "'T' is not a category letter");
+    EXPECT_PRED2(contains, letter,
+                 "Y (terms), G (books), H (headquarters), P (persons), C "
+                 "(churches), K (other) and D (place names)");
+    EXPECT_PRED2(contains, letter, "the entry 'alpha' that starts here is lost");
+
+    EXPECT_PRED2(contains, messageAt(check("\xE3\x81\x82\r\n" + kEnd), FindingCode::Utf8Text),
+                 "convert it with: jtntool build quelvora.jtn quelvora.jtn");
+    EXPECT_PRED2(contains, messageAt(check(TITLE "\nY\na\nb\n/\n*end\n"), FindingCode::LfLineEnds),
+                 "sed -i 's/$/\\r/' quelvora.jtn");
+    EXPECT_PRED2(contains,
+                 messageAt(check("\xEF\xBB\xBF" + kTitle + kEnd), FindingCode::ByteOrderMark),
+                 "UTF-8 byte-order mark");
+
+    const auto spaced = check(kTitle + record("Y", "alpha", ARROW " alpha") + kEnd);
+    EXPECT_PRED2(contains, messageAt(spaced, FindingCode::DanglingCrossReference),
+                 "a space at its start after the '\u2192', which the jump search keeps");
+
+    // The cross-reference at line 5 names 'beta', swallowed at line 10 by 'gamma', which
+    // lacks its '/': the missing '/' is told first, then the cross-reference that follows
+    // from it.
+    const auto swallowed = check(kTitle + record("Y", "alpha", ARROW "beta") +
+                                 crlf({"Y", "gamma", "g", "body", "G", "beta", "b", "/"}) + kEnd);
+    ASSERT_EQ(swallowed.findings.size(), 2u);
+    EXPECT_EQ(swallowed.findings[0].code, FindingCode::MissingRecordEnd);
+    EXPECT_EQ(swallowed.findings[0].line, 11);
+    EXPECT_EQ(swallowed.findings[1].code, FindingCode::DanglingCrossReference);
+    EXPECT_EQ(swallowed.findings[1].line, 5);
+    EXPECT_EQ(swallowed.findings[1].cause, 11);
+    EXPECT_PRED2(contains, swallowed.findings[1].message.toStdString(),
+                 "the entry 'beta' that it names is no record of its own because of the "
+                 "mistake at line 11");
+}
+
+// The manual beside the dictionary: its findings name the manual's file and its lines.
+TEST(Check, TheManualBesideTheDictionary)
+{
+    const QByteArray dictionary = kTitle + record("Y", "alpha") + kEnd;
+    const QByteArray wide = QByteArray(60, 'x') + QByteArray("\x82\xA0").repeated(20); // 100
+    struct ManualCase
+    {
+        const char *name;
+        QByteArray manual; // null: no manual
+        std::vector<Expected> expected;
+    };
+    const std::vector<ManualCase> cases = {
+        {"no manual", QByteArray(), {{FindingCode::ManualMissing, 0, W}}},
+        {"a clean manual", "one\r\n\r\n" + QByteArray(96, 'x') + "\r\n", {}},
+        {"UTF-8", "\xE3\x81\x82\r\n", {{FindingCode::ManualNotCp932, 0, W}}},
+        {"a byte that is no CP932", "ok\r\nbad\x82\x20\r\n", {{FindingCode::ManualNotCp932, 2, W}}},
+        {"LF-only", "one\ntwo\nthree\n", {{FindingCode::ManualLfLineEnds, 0, W}}},
+        {"a line too wide", "short\r\n" + wide + "\r\n", {{FindingCode::ManualLineTooWide, 2, W}}},
+    };
+    for (const ManualCase &c : cases) {
+        Fixture fixture;
+        fixture.manual = c.manual;
+        const dictionary::CheckReport report =
+            dictionary::checkDictionary(fixture.write(dictionary));
+        EXPECT_EQ(found(report), c.expected) << c.name;
+        for (const dictionary::Finding &f : report.findings)
+            EXPECT_EQ(f.file, fixture.dir.filePath("quelvorajiten.txt")) << c.name;
+    }
+
+    Fixture fixture;
+    fixture.manual = QByteArray();
+    const ToolRun r = jtntool({"check", fixture.write(dictionary)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith((fixture.dir.filePath("quelvorajiten.txt") +
+                                  ": warning: there is no manual beside the dictionary")
+                                     .toUtf8()))
+        << r.out.toStdString();
+}
+
 TEST(Check, ListingsHoldAtMost5001Entries)
 {
     EXPECT_EQ(found(check(manyRecords("K", 5001))), std::vector<Expected>{});
@@ -388,16 +502,6 @@ TEST(Check, CannotOpen)
     EXPECT_EQ(found(dictionary::checkDictionary(dir.filePath("none.jtn"))),
               (std::vector<Expected>{{FindingCode::CannotOpen, 0, E}}));
 }
-
-namespace {
-
-// Runs jtntool in another folder than the dictionary's, as an author might.
-ToolRun jtntool(const QStringList &args)
-{
-    return runJtntool(args, QDir::rootPath());
-}
-
-} // namespace
 
 TEST(CheckTool, ExitCodesAndUsage)
 {
