@@ -1,5 +1,8 @@
 #include "dictionary/cp932.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace dictionary {
 
 namespace {
@@ -80,6 +83,44 @@ std::string_view cp932UniqueEncoding(char16_t c)
         return {};
     const auto *b = reinterpret_cast<const char *>(reverse->bytes[c]);
     return std::string_view(b, isCp932Lead(reverse->bytes[c][0]) ? 2 : 1);
+}
+
+std::string_view cp932Encoding(char16_t c)
+{
+    struct Forward
+    {
+        unsigned char bytes[65536][2];
+        unsigned char length[65536];
+    };
+    static const Forward *const forward = [] {
+        auto *f = new Forward{};
+        unsigned rank[65536];
+        std::fill(std::begin(rank), std::end(rank), ~0u);
+        auto offer = [&](char16_t ch, unsigned r, unsigned char b0, unsigned char b1, int n) {
+            if (ch == kReplacement || r >= rank[ch])
+                return;
+            rank[ch] = r;
+            f->bytes[ch][0] = b0;
+            f->bytes[ch][1] = b1;
+            f->length[ch] = static_cast<unsigned char>(n);
+        };
+        for (int b = 0; b < 256; ++b) {
+            if (!isCp932Lead(b))
+                offer(kSingle.v[b], unsigned(b), b, 0, 1);
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isCp932Lead(lead))
+                continue;
+            // The NEC-selected IBM extensions rank after the IBM extensions themselves.
+            const unsigned base = lead == 0xED || lead == 0xEE ? 0x10000u : 0u;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (const char16_t ch = pairOf(lead, trail))
+                    offer(ch, base + unsigned(lead * 256 + trail), lead, trail, 2);
+            }
+        }
+        return f;
+    }();
+    return std::string_view(reinterpret_cast<const char *>(forward->bytes[c]), forward->length[c]);
 }
 
 qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)

@@ -27,6 +27,12 @@ char16_t cp932Pair(unsigned char lead, unsigned char trail);
 // than one (U+FFFD, and the characters that both an NEC and an IBM code give).
 std::string_view cp932UniqueEncoding(char16_t c);
 
+// The bytes that Windows writes for c, or an empty view when code page 932 has no form of
+// it. Where several codes decode to c it takes the one Windows takes: a single byte, then
+// the lowest code, but an IBM extension (0xFA..0xFC) before its NEC-selected copy
+// (0xED, 0xEE). The decoder gives c back for every code this returns.
+std::string_view cp932Encoding(char16_t c);
+
 // True for the bytes that start a two-byte character (0x81..0x9F, 0xE0..0xFC).
 constexpr bool isCp932Lead(unsigned char b)
 {

@@ -357,10 +357,16 @@ TEST_F(HostileTest, JtntoolOnHostileFiles)
         c.make();
         EXPECT_EQ(jtntool({"search", path, "甲"}).exitCode, 1) << c.name;
         EXPECT_EQ(jtntool({"body", path, "甲"}).out, "failed: 0 hits\n") << c.name;
+        // The listing and the title lookup report no failure to the window; jtntool says
+        // that they could not read the file.
         const ToolRun list = jtntool({"list", path, "8"});
-        EXPECT_EQ(list.exitCode, 0) << c.name;
-        EXPECT_EQ(list.out, "completed: 0 hits\n") << c.name;
-        EXPECT_EQ(jtntool({"--json", "title", path}).out, "{\"title\": \"\"}\n") << c.name;
+        EXPECT_EQ(list.exitCode, 1) << c.name;
+        EXPECT_EQ(list.out, "failed: 0 hits\n") << c.name;
+        const ToolRun title = jtntool({"--json", "title", path});
+        EXPECT_EQ(title.exitCode, 1) << c.name;
+        const QJsonObject titleObject = QJsonDocument::fromJson(title.out).object();
+        EXPECT_EQ(titleObject["title"].toString(), "") << c.name;
+        EXPECT_EQ(titleObject["reason"].toString(), "cannot-open") << c.name;
         QFile::remove(path);
         QDir(dir.path()).rmdir("quelvora.jtn");
     }
@@ -434,7 +440,8 @@ TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
     const ToolRun body = jtntool({"body", large, "翡翠杯"}, limit);
     EXPECT_EQ(body.exitCode, 0);
     EXPECT_TRUE(body.out.startsWith(found)) << body.out.left(200).data();
-    // The listing stops quietly at 5001 hits, which it holds in memory.
+    // The listing stops at 5001 hits, which it holds in memory; jtntool says it was cut.
     const ToolRun list = jtntool({"list", large, "1"}, limit);
-    EXPECT_TRUE(list.out.startsWith("completed: 5001 hits\n")) << list.out.left(200).data();
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_TRUE(list.out.startsWith("cut: 5001 hits\n")) << list.out.left(200).data();
 }

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -86,11 +87,18 @@ TEST_F(JtntoolTest, ExitCodes)
         {{"search", file, "abe"}, 1}, // its 22nd cross-reference line
         {{"body", file, "first"}, 1}, // the body search reads every record
         {{"list", file, "2"}, 0},
-        {{"list", file, "8"}, 0}, // the listing reports no failure
+        {{"list", file, "8"}, 1}, // it stops at the 22nd cross-reference line of "abe"
         {{"search", dir.filePath("missing"), "ab"}, 1},
-        {{"body", dir.path(), "ab"}, 1}, // a directory
-        {{"list", dir.filePath("missing"), "1"}, 0},
-        {{"--json", "title", dir.filePath("missing")}, 0},
+        {{"body", dir.path(), "ab"}, 1},             // a directory
+        {{"list", dir.filePath("missing"), "1"}, 1}, // a listing that cannot read the file
+        {{"--json", "title", dir.filePath("missing")}, 1},
+        {{"list", file, "G"}, 0}, // the category letters stand for the codes
+        {{"list", file, "g"}, 2},
+        {{"list", file, "T"}, 2},
+        {{"show", file, "abc"}, 0},
+        {{"show", file, "abe"}, 1},
+        {{"show", file}, 2},
+        {{"--version"}, 0},
         {{}, 2},
         {{"find", file, "ab"}, 2},
         {{"search", file}, 2},
@@ -151,4 +159,125 @@ TEST_F(JtntoolTest, TextIsUsedUntrimmed)
               u"completed: 1 hit\nabc 《 xyz 》\n"_qs.toUtf8());
     EXPECT_EQ(jtntool({"search", file, " q"}).out,
               u"completed: 1 hit\nabd 《 qrs 》\n"_qs.toUtf8());
+}
+
+// Every way a run can fail, with the exit status, what standard error says and the JSON
+// object's reason. "辞書" is 8E AB 8F 91, "→" 81 A8.
+TEST_F(JtntoolTest, FailuresTellWhy)
+{
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString cut = dir.filePath("cut.jtn");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x8E\xAB\x8F\x91\r\nY\r\nabc\r\nxyz\r\nbody");
+    }
+    const QString many = dir.filePath("many.jtn");
+    {
+        QFile f(many);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x8E\xAB\x8F\x91\r\n");
+        for (int i = 0; i < 5002; ++i)
+            f.write("K\r\nk" + QByteArray::number(i) + "\r\nr\r\n/\r\n");
+        f.write("*end\r\n");
+    }
+    struct Case
+    {
+        QStringList args;
+        const char *stderrHas; // on standard error, after "jtntool: FILE: "
+        const char *reason;    // JSON "reason"
+        qint64 line;           // JSON "line", 0 for none
+    };
+    const QString missing = dir.filePath("missing");
+    const std::vector<Case> cases = {
+        {{"title", missing}, "cannot open the file: No such file or directory", "cannot-open", 0},
+        {{"search", missing, "a"},
+         "cannot open the file: No such file or directory",
+         "cannot-open",
+         0},
+        {{"body", dir.path(), "a"}, "cannot open the file: Is a directory", "cannot-open", 0},
+        {{"list", dir.path(), "Y"}, "cannot open the file: Is a directory", "cannot-open", 0},
+        {{"list", fifo, "8"}, "cannot open the file: it is not an ordinary file", "cannot-open", 0},
+        {{"search", cut, "abc"},
+         "the file ends at line 5 where the scan expects a further line",
+         "read-error",
+         5},
+        {{"body", cut, "zzz"}, "the file ends at line 5", "read-error", 5},
+        {{"list", cut, "1"}, "the file ends at line 5", "read-error", 5},
+        {{"search", many, "k"},
+         "more than 5001 hits (the 5002nd ends at line 20009)",
+         "too-many-hits",
+         20009},
+        {{"list", many, "K"},
+         "the listing is cut at line 20009: more than 5001 hits",
+         "too-many-hits",
+         20009},
+        {{"search", file, "abe"},
+         "line 37: an entry that the search takes has more than 21",
+         "too-many-cross-references",
+         37},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.args.join(' ').toStdString();
+        const ToolRun plain = jtntool(c.args);
+        EXPECT_EQ(plain.exitCode, 1) << name;
+        const QString err = QString::fromUtf8(plain.err);
+        EXPECT_TRUE(err.startsWith(u"jtntool: "_qs + c.args[1] + u": "_qs))
+            << name << ": " << plain.err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.stderrHas)))
+            << name << ": " << plain.err.toStdString();
+        if (QByteArray(c.reason) == "too-many-hits" && c.args[0] == "list")
+            EXPECT_TRUE(plain.out.startsWith("cut: ")) << name;
+        else if (c.args[0] != "title")
+            EXPECT_TRUE(plain.out.startsWith("failed: ")) << name;
+
+        const ToolRun json = jtntool(QStringList{"--json"} + c.args);
+        EXPECT_EQ(json.exitCode, 1) << name;
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << name << ": " << json.out.toStdString();
+        EXPECT_EQ(o["reason"].toString(), QString::fromUtf8(c.reason)) << name;
+        EXPECT_EQ(o["line"].toInteger(), c.line) << name;
+        EXPECT_TRUE(o["message"].toString().contains(QString::fromUtf8(c.stderrHas))) << name;
+        if (c.args[0] != "title")
+            EXPECT_EQ(o["outcome"].toString(), "failed") << name;
+    }
+    // The listing that was cut still lists the 5001 entries the viewer shows.
+    const ToolRun listed = jtntool({"--json", "list", many, "K"});
+    EXPECT_EQ(QJsonDocument::fromJson(listed.out).object()["kensu"].toInt(), 5001);
+    // A run that completes says nothing on standard error and carries no reason.
+    const ToolRun ok = jtntool({"--json", "search", file, "abc"});
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_TRUE(ok.err.isEmpty());
+    EXPECT_FALSE(QJsonDocument::fromJson(ok.out).object().contains("reason"));
+}
+
+TEST_F(JtntoolTest, HelpAndVersion)
+{
+    const ToolRun help = jtntool({"--help"});
+    for (const char *documented : {"show FILE TEXT", "--version", "Exit status", "2  usage error"})
+        EXPECT_TRUE(help.out.contains(documented)) << documented;
+    const ToolRun version = jtntool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("jtntool ")) << version.out.toStdString();
+    EXPECT_TRUE(version.out.endsWith("\n"));
+}
+
+TEST_F(JtntoolTest, ShowPrintsEachHitAsTheViewerShowsIt)
+{
+    const ToolRun r = jtntool({"show", file, "abc"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(r.out), u"completed: 1 hit\n"
+                                        u"\n"
+                                        u"== abc 《 xyz 》\n"
+                                        u"【abc】 《 xyz 》\n"
+                                        u"\n"
+                                        u"first line\n"
+                                        u"\n"
+                                        u"\n"
+                                        u"-- related\n"
+                                        u"→abd\n"
+                                        u"-- pictures\n"
+                                        u"pic=a.png\n"_qs);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The dictionary example of the README, converted as the README says, does what the README
-# says: jtntool check prints the lines shown there (its picture is missing), exit status 1;
+# says: jtntool check prints the lines shown there (its picture and its manual are
+# missing), exit status 1;
 # without the "/" after the second entry, an error at line 17, exit status 2; the headword
 # search finds its entry.
 #
@@ -20,7 +21,8 @@ awk '/^### An example/ { inSection = 1 }
      inSection && /^```/ { fences++; if (fences == 2) exit; next }
      fences == 1 { print }' "$readme" >"$work/hoshimi.txt"
 [ -s "$work/hoshimi.txt" ] || fail "no example under '### An example' in $readme"
-iconv -f UTF-8 -t CP932 "$work/hoshimi.txt" | sed 's/$/\r/' >"$work/quelvora.jtn"
+# Converted as the README converts it, with jtntool build.
+"$jtntool" build "$work/hoshimi.txt" "$work/quelvora.jtn" || fail "jtntool build failed"
 
 # The README shows the output for a dictionary in /home/you/hoshimi.
 status=0
@@ -31,7 +33,8 @@ while IFS= read -r line; do
     grep -qxF -- "$shown" "$readme" || fail "the README does not show the line: $shown"
 done <"$work/out"
 
-sed '17d' "$work/hoshimi.txt" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' >"$work/broken.jtn"
+sed '17d' "$work/hoshimi.txt" >"$work/broken.txt"
+"$jtntool" build "$work/broken.txt" "$work/broken.jtn" || fail "jtntool build failed"
 status=0
 "$jtntool" --json check "$work/broken.jtn" >"$work/out" || status=$?
 [ "$status" -eq 2 ] || fail "check of the broken example exited $status, not 2"

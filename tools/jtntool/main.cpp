@@ -5,15 +5,19 @@
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
+#include "tools/jtntool/build.h"
 #include "tools/jtntool/picturemodule.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,15 +37,32 @@ const char kUsage[] =
     "usage: jtntool [--json] title FILE\n"
     "       jtntool [--json] search FILE TEXT   headword search (and jump search)\n"
     "       jtntool [--json] body FILE TEXT     body search\n"
-    "       jtntool [--json] list FILE CODE     category listing, CODE 1 to 8\n"
+    "       jtntool [--json] list FILE CODE     category listing, CODE 1 to 8 or a letter\n"
+    "       jtntool show FILE TEXT              headword search, each hit as the viewer\n"
+    "                                           shows it: title, body, related terms,\n"
+    "                                           pictures\n"
     "       jtntool [--json] check FILE         tells a dictionary's author what each\n"
     "                                           search will make of the file\n"
+    "       jtntool build SOURCE OUT            converts a UTF-8 text (LF or CR LF) into a\n"
+    "                                           dictionary file: CP932 with CR LF\n"
+    "       jtntool --help | --version\n"
     "\n"
     "TEXT is UTF-8 and used as given, spaces included; it must not be blank.\n"
-    "CODE: 1 terms (Y), 2 books (G), 3 headquarters (H), 4 persons (P),\n"
-    "      5 churches (C), 6 other (K), 7 place names (D), 8 all.\n"
-    "Exit status: 0 completed, 1 failed, 2 usage error.\n"
-    "check exits 0 when it finds nothing, 1 for warnings only, 2 for errors.\n"
+    "CODE: 1 or Y terms, 2 or G books, 3 or H headquarters, 4 or P persons,\n"
+    "      5 or C churches, 6 or K other, 7 or D place names, 8 all.\n"
+    "\n"
+    "Exit status of title, search, body, list and show:\n"
+    "  0  completed\n"
+    "  1  failed, with the reason on standard error (and as \"reason\" with --json):\n"
+    "     the file cannot be opened or read, it ends inside a record, a search finds\n"
+    "     more than 5001 hits (a listing is cut there), or an entry that a search\n"
+    "     takes has more than 21 cross-reference or 11 picture lines\n"
+    "  2  usage error\n"
+    "Exit status of check: 0 nothing found, 1 warnings only, 2 errors (or the file\n"
+    "cannot be opened, or a usage error).\n"
+    "Exit status of build: 0 written, 1 nothing written (SOURCE cannot be read, OUT\n"
+    "cannot be written, or characters without a CP932 form: each one is told),\n"
+    "2 usage error.\n"
     "See jtntool(1).\n";
 
 int usageError(const std::string &message)
@@ -109,6 +130,74 @@ private:
     std::string buffer_;
 };
 
+// The reason of a failure, as JSON names it and as the author reads it.
+struct Reason
+{
+    const char *name;
+    std::string message;
+};
+
+Reason describe(const dictionary::FailureDetail &why, bool listing)
+{
+    using R = dictionary::FailureDetail::Reason;
+    const std::string line = std::to_string(why.line);
+    switch (why.reason) {
+    case R::None:
+        break;
+    case R::CannotOpen:
+        return {"cannot-open", std::string("cannot open the file: ") + std::strerror(why.error)};
+    case R::NotOrdinaryFile:
+        return {"cannot-open", "cannot open the file: it is not an ordinary file"};
+    case R::ReadError:
+        return {"read-error", "read error at line " + line + ": " + std::strerror(why.error)};
+    case R::EndOfFile:
+        return {"read-error",
+                "the file ends at line " + line +
+                    " where the scan expects a further line: inside a record, or without "
+                    "a line \"*end\" (jtntool check tells where)"};
+    case R::TooManyHits:
+        return {"too-many-hits", listing
+                                     ? "the listing is cut at line " + line +
+                                           ": more than 5001 hits; the viewer lists the first 5001"
+                                     : "more than 5001 hits (the 5002nd ends at line " + line +
+                                           "): search for a longer text"};
+    case R::TooManyRelated:
+        return {"too-many-cross-references",
+                "line " + line +
+                    ": an entry that the search takes has more than 21 cross-reference lines"};
+    case R::TooManyPictures:
+        return {"too-many-pictures",
+                "line " + line + ": an entry that the search takes has more than 11 picture lines"};
+    }
+    return {"", ""};
+}
+
+// Tells on standard error why a run failed; nothing when it completed.
+void tellWhy(const std::string &shownPath, const dictionary::FailureDetail &why, bool listing)
+{
+    if (why.reason == dictionary::FailureDetail::Reason::None)
+        return;
+    std::fprintf(stderr, "jtntool: %s: %s\n", shownPath.c_str(),
+                 describe(why, listing).message.c_str());
+}
+
+// The JSON members that carry the reason: ', "reason": ..., "line": ..., "message": ...'.
+void jsonReason(Output &out, const dictionary::FailureDetail &why, bool listing)
+{
+    if (why.reason == dictionary::FailureDetail::Reason::None)
+        return;
+    const Reason r = describe(why, listing);
+    out.raw(R"(, "reason": ")");
+    out.raw(r.name);
+    out.raw("\"");
+    if (why.line > 0) {
+        out.raw(R"(, "line": )");
+        out.raw(std::to_string(why.line));
+    }
+    out.raw(R"(, "message": )");
+    out.json(QString::fromStdString(r.message));
+}
+
 template <size_t N> void jsonSlots(Output &out, const std::array<QString, N> &lines)
 {
     out.raw("[");
@@ -120,14 +209,19 @@ template <size_t N> void jsonSlots(Output &out, const std::array<QString, N> &li
     out.raw("]");
 }
 
-int report(const dictionary::ResultTables &tables, dictionary::Outcome outcome, bool json)
+// What a search or listing found. A listing reports no failure to the window, but one that
+// stopped early (a file it cannot read, or the 5001-hit capacity) is failed here.
+int report(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
+           bool listing, const std::string &shownPath, bool json)
 {
-    const bool completed = outcome == dictionary::Outcome::Completed;
+    const bool completed = why.reason == dictionary::FailureDetail::Reason::None;
     const int count = tables.kensu;
+    tellWhy(shownPath, why, listing);
     Output out;
     if (json) {
-        out.raw(completed ? R"({"outcome": "completed", "kensu": )"
-                          : R"({"outcome": "failed", "kensu": )");
+        out.raw(completed ? R"({"outcome": "completed")" : R"({"outcome": "failed")");
+        jsonReason(out, why, listing);
+        out.raw(R"(, "kensu": )");
         out.raw(std::to_string(count));
         out.raw(R"(, "hits": [)");
         for (int h = 0; h < count; ++h) {
@@ -144,7 +238,8 @@ int report(const dictionary::ResultTables &tables, dictionary::Outcome outcome, 
         }
         out.raw(count ? "\n]}\n" : "]}\n");
     } else {
-        out.raw(completed ? "completed: " : "failed: ");
+        const bool cut = listing && why.reason == dictionary::FailureDetail::Reason::TooManyHits;
+        out.raw(completed ? "completed: " : cut ? "cut: " : "failed: ");
         out.raw(std::to_string(count));
         out.raw(count == 1 ? " hit\n" : " hits\n");
         for (int h = 0; h < count; ++h) {
@@ -153,6 +248,65 @@ int report(const dictionary::ResultTables &tables, dictionary::Outcome outcome, 
         }
     }
     return completed ? kExitCompleted : kExitFailed;
+}
+
+// The rows of the related-term and picture lists that the viewer shows of a hit.
+constexpr int kShownRelatedRows = 20;
+constexpr int kShownPictureRows = 10;
+
+// Each hit as the viewer shows it, for reading and diffing a dictionary on a terminal: its
+// title as the hit list shows it, its body as the text box shows it, then the related-term
+// and picture rows that are not empty.
+int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
+         const std::string &shownPath)
+{
+    const bool completed = why.reason == dictionary::FailureDetail::Reason::None;
+    const int count = tables.kensu;
+    tellWhy(shownPath, why, false);
+    Output out;
+    out.raw(completed ? "completed: " : "failed: ");
+    out.raw(std::to_string(count));
+    out.raw(count == 1 ? " hit\n" : " hits\n");
+    for (int h = 0; h < count; ++h) {
+        out.raw("\n== ");
+        out.text(tables.midasi[h]);
+        out.raw("\n");
+        // The body's lines end with CR LF; a terminal and diff want LF.
+        QString body = tables.naiyou[h];
+        body.replace(dictionary::crlf, QStringLiteral("\n"));
+        out.text(body);
+        if (!body.isEmpty() && !body.endsWith(u'\n'))
+            out.raw("\n");
+        out.raw("-- related\n");
+        for (int s = 0; s < kShownRelatedRows; ++s) {
+            if (tables.kanren[h][s].isEmpty())
+                continue;
+            out.text(tables.kanren[h][s]);
+            out.raw("\n");
+        }
+        out.raw("-- pictures\n");
+        for (int s = 0; s < kShownPictureRows; ++s) {
+            if (tables.gazou[h][s].isEmpty())
+                continue;
+            out.text(tables.gazou[h][s]);
+            out.raw("\n");
+        }
+    }
+    return completed ? kExitCompleted : kExitFailed;
+}
+
+// A category code as 1 to 8, or as one of the marker letters; 0 when it is neither.
+int categoryCode(const std::string &arg)
+{
+    if (arg.size() != 1)
+        return 0;
+    if (arg[0] >= '1' && arg[0] <= '8')
+        return arg[0] - '0';
+    for (int code = 1; code <= 7; ++code) {
+        if (arg[0] == dictionary::markerLetter(code))
+            return code;
+    }
+    return 0;
 }
 
 const char *severityName(dictionary::Severity severity)
@@ -178,7 +332,13 @@ int check(const QString &path, const std::string &shownPath, bool json)
         for (const dictionary::Finding &f : report.findings) {
             out.raw(first ? "\n  " : ",\n  ");
             first = false;
-            out.raw(R"({"line": )");
+            if (!f.file.isEmpty()) {
+                out.raw(R"({"file": )");
+                out.json(f.file);
+                out.raw(R"(, "line": )");
+            } else {
+                out.raw(R"({"line": )");
+            }
             out.raw(std::to_string(f.line));
             out.raw(R"(, "severity": ")");
             out.raw(severityName(f.severity));
@@ -197,8 +357,12 @@ int check(const QString &path, const std::string &shownPath, bool json)
     } else {
         // FILE:LINE: severity: message [code], as compilers write it, so that editors can
         // jump to the line; a finding about the whole file has no line.
+        // A finding about the manual beside the dictionary names the manual.
         for (const dictionary::Finding &f : report.findings) {
-            out.raw(shownPath);
+            if (f.file.isEmpty())
+                out.raw(shownPath);
+            else
+                out.text(f.file);
             if (f.line > 0) {
                 out.raw(":");
                 out.raw(std::to_string(f.line));
@@ -224,6 +388,50 @@ int check(const QString &path, const std::string &shownPath, bool json)
     return warnings > 0 ? kExitWarnings : kExitClean;
 }
 
+// Converts SOURCE and writes OUT whole or not at all: the bytes go to a temporary file in
+// OUT's folder, which takes OUT's name only when everything is written.
+int build(const QString &source, const std::string &shownSource, const QString &target,
+          const std::string &shownTarget)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
+                     in.errorString().toLocal8Bit().constData());
+        return kExitFailed;
+    }
+    const QByteArray text = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
+                     in.errorString().toLocal8Bit().constData());
+        return kExitFailed;
+    }
+    in.close();
+
+    const jtntool::Built built = jtntool::buildDictionary(std::string_view(text));
+    if (!built.problems.empty()) {
+        std::string told;
+        for (const jtntool::BuildProblem &p : built.problems) {
+            told += shownSource + ':' + std::to_string(p.line) + ':' + std::to_string(p.column) +
+                    ": error: " + p.what.toStdString() + '\n';
+        }
+        told += "jtntool: " + shownSource + ": " + std::to_string(built.problems.size()) +
+                (built.problems.size() == 1 ? " place" : " places") + " cannot be converted; " +
+                shownTarget + " is not written\n";
+        std::fputs(told.c_str(), stderr);
+        return kExitFailed;
+    }
+
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(built.bytes.data(), qint64(built.bytes.size())) != qint64(built.bytes.size()) ||
+        !out.commit()) {
+        std::fprintf(stderr, "jtntool: %s: cannot write: %s\n", shownTarget.c_str(),
+                     out.errorString().toLocal8Bit().constData());
+        return kExitFailed;
+    }
+    return kExitCompleted;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,6 +445,9 @@ int main(int argc, char **argv)
         } else if ((a == "--help" || a == "-h") && args.empty()) {
             std::fputs(kUsage, stdout);
             return kExitCompleted;
+        } else if (a == "--version" && args.empty()) {
+            std::fputs("jtntool " QUELVORA_VERSION "\n", stdout);
+            return kExitCompleted;
         } else {
             args.emplace_back(a);
         }
@@ -246,11 +457,15 @@ int main(int argc, char **argv)
 
     const std::string &verb = args[0];
     const size_t wanted = verb == "title" || verb == "check" ? 2 : 3;
-    if (verb != "title" && verb != "search" && verb != "body" && verb != "list" && verb != "check")
+    if (verb != "title" && verb != "search" && verb != "body" && verb != "list" && verb != "show" &&
+        verb != "check" && verb != "build")
         return usageError("unknown command '" + verb + "'");
-    if (args.size() != wanted)
-        return usageError("'" + verb + "' takes " +
-                          (wanted == 2 ? "FILE" : "FILE and one more argument"));
+    if (args.size() != wanted) {
+        const char *takes = wanted == 2       ? "FILE"
+                            : verb == "build" ? "SOURCE and OUT"
+                                              : "FILE and one more argument";
+        return usageError("'" + verb + "' takes " + takes);
+    }
 
     QString path;
     if (!fromUtf8(args[1].c_str(), path) || path.isEmpty())
@@ -258,29 +473,40 @@ int main(int argc, char **argv)
 
     if (verb == "check")
         return check(path, args[1], json);
+    if (verb == "build") {
+        QString target;
+        if (!fromUtf8(args[2].c_str(), target) || target.isEmpty())
+            return usageError("OUT is not a UTF-8 file name");
+        return build(path, args[1], target, args[2]);
+    }
 
     if (verb == "title") {
         QString jisyomei;
-        dictionary::titleLookup(path, jisyomei);
+        dictionary::FailureDetail why;
+        dictionary::titleLookup(path, jisyomei, &why);
+        tellWhy(args[1], why, false);
         Output out;
         if (json) {
             out.raw(R"({"title": )");
             out.json(jisyomei);
+            jsonReason(out, why, false);
             out.raw("}\n");
-        } else {
+        } else if (why.reason == dictionary::FailureDetail::Reason::None) {
             out.text(jisyomei);
             out.raw("\n");
         }
-        return kExitCompleted;
+        return why.reason == dictionary::FailureDetail::Reason::None ? kExitCompleted : kExitFailed;
     }
 
     auto tables = std::make_unique<dictionary::ResultTables>();
+    dictionary::FailureDetail why;
     if (verb == "list") {
-        const std::string &code = args[2];
-        if (code.size() != 1 || code[0] < '1' || code[0] > '8')
-            return usageError("CODE must be a number from 1 to 8");
-        dictionary::categoryListing(path, code[0] - '0', *tables);
-        return report(*tables, dictionary::Outcome::Completed, json);
+        const int code = categoryCode(args[2]);
+        if (code == 0)
+            return usageError("CODE must be a number from 1 to 8 or one of the letters "
+                              "Y G H P C K D");
+        dictionary::categoryListing(path, code, *tables, &why);
+        return report(*tables, why, true, args[1], json);
     }
 
     QString text;
@@ -288,8 +514,11 @@ int main(int argc, char **argv)
         return usageError("TEXT is not valid UTF-8");
     if (dictionary::isBlank(text))
         return usageError("TEXT is blank");
-    const dictionary::Outcome outcome = verb == "search"
-                                            ? dictionary::headwordSearch(path, text, *tables)
-                                            : dictionary::bodySearch(path, text, *tables);
-    return report(*tables, outcome, json);
+    if (verb == "body")
+        dictionary::bodySearch(path, text, *tables, &why);
+    else
+        dictionary::headwordSearch(path, text, *tables, &why);
+    if (verb == "show" && !json)
+        return show(*tables, why, args[1]);
+    return report(*tables, why, false, args[1], json);
 }

@@ -1,0 +1,131 @@
+#include "tools/jtntool/build.h"
+
+#include "dictionary/cp932.h"
+
+namespace jtntool {
+
+namespace {
+
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+// Characters that editors and input methods on Linux and macOS write where a Windows one
+// writes a code page 932 character that looks the same.
+char16_t lookAlikeInCp932(char32_t c)
+{
+    switch (c) {
+    case 0x301C: // WAVE DASH
+        return 0xFF5E;
+    case 0x2016: // DOUBLE VERTICAL LINE
+        return 0x2225;
+    case 0x2212: // MINUS SIGN
+        return 0xFF0D;
+    case 0x00A2: // CENT SIGN
+        return 0xFFE0;
+    case 0x00A3: // POUND SIGN
+        return 0xFFE1;
+    case 0x00AC: // NOT SIGN
+        return 0xFFE2;
+    case 0x2014: // EM DASH
+        return 0x2015;
+    default:
+        return 0;
+    }
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 for bytes that are no
+// well-formed UTF-8 (overlong forms and surrogates included).
+size_t decodeUtf8(std::string_view s, size_t i, char32_t &c)
+{
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t n;
+    char32_t min;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        n = 2, c = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3, c = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4, c = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (t & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+Built buildDictionary(std::string_view utf8)
+{
+    Built built;
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    built.bytes.reserve(utf8.size() + utf8.size() / 16);
+    qint64 line = 1;
+    qint64 column = 1;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const char b = utf8[i];
+        if (b == '\n' || (b == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) {
+            built.bytes += "\r\n";
+            i += b == '\n' ? 1 : 2;
+            ++line;
+            column = 1;
+            continue;
+        }
+        if (b == '\r') {
+            built.problems.push_back({line, column,
+                                      QStringLiteral("a carriage return without a line feed: the "
+                                                     "viewer would end a line here")});
+            ++i;
+            ++column;
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = decodeUtf8(utf8, i, c);
+        if (length == 0) {
+            built.problems.push_back(
+                {line, column,
+                 QStringLiteral("the byte 0x%1 is not UTF-8: save the source as UTF-8")
+                     .arg(QString::number(uint(static_cast<unsigned char>(b)), 16)
+                              .toUpper()
+                              .rightJustified(2, u'0'))});
+            ++i;
+            ++column;
+            continue;
+        }
+        const std::string_view bytes =
+            c <= 0xFFFF ? dictionary::cp932Encoding(char16_t(c)) : std::string_view();
+        if (bytes.empty()) {
+            QString what = u'\'' + QString::fromUcs4(&c, 1) + QStringLiteral("' ") + codePoint(c) +
+                           QStringLiteral(" has no code page 932 form");
+            if (const char16_t instead = lookAlikeInCp932(c))
+                what += QStringLiteral(": write '") + QChar(instead) + QStringLiteral("' ") +
+                        codePoint(instead) + QStringLiteral(" instead");
+            built.problems.push_back({line, column, what});
+        } else {
+            built.bytes += bytes;
+        }
+        i += length;
+        ++column;
+    }
+    if (!utf8.empty() && utf8.back() != '\n')
+        built.bytes += "\r\n";
+    return built;
+}
+
+} // namespace jtntool

@@ -1,0 +1,33 @@
+#pragma once
+
+// jtntool build: an author's UTF-8 text made into a dictionary file the viewer reads.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jtntool {
+
+// A place in the source that has no code page 932 form, or is no UTF-8 at all.
+struct BuildProblem
+{
+    qint64 line;   // 1-based
+    qint64 column; // 1-based, in characters
+    QString what;  // the character and its code point, or the bytes, and what to do
+};
+
+struct Built
+{
+    std::string bytes; // code page 932, every line ended with CR LF
+    std::vector<BuildProblem> problems;
+};
+
+// Converts UTF-8 text with LF or CR LF line ends into code page 932 with CR LF line ends,
+// line by line; a byte-order mark at the start is left out. Every place that cannot be
+// converted is told, not just the first; a lone CR is one of them, since the viewer would
+// end a line there. The last line gets its CR LF whether the source ends it or not.
+Built buildDictionary(std::string_view utf8);
+
+} // namespace jtntool
