@@ -6,6 +6,10 @@ include(GNUInstallDirs)
 set(QUELVORA_SAMPLEDIR ${CMAKE_INSTALL_DATADIR}/quelvora)
 set(QUELVORA_APPLICATIONSDIR ${CMAKE_INSTALL_DATADIR}/applications)
 set(QUELVORA_ICONDIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+set(QUELVORA_METAINFODIR ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The AppStream component id: reverse DNS, as software centres want it; the desktop entry
+# keeps its name quelvora.desktop, which the metainfo names as its launchable.
+set(QUELVORA_APPSTREAM_ID io.github.quelvora.quelvora)
 
 install(TARGETS jtntool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # jtntool looks for its picture module in ../lib/quelvora from its own folder.
@@ -54,10 +58,56 @@ endforeach()
 if(NOT iconFound)
   message(WARNING "No 32x32 icon under app/ or mainwindow/resources/: none is installed")
 endif()
+# The icon at the sizes that menus, docks and software centres ask for, and scalable; all
+# drawn by mainwindow/resources/drawart.py.
+foreach(size 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/mainwindow/resources/icons/quelvora-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME quelvora.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/mainwindow/resources/icons/quelvora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The AppStream metainfo, which software centres show, and the copyright file that every
+# Debian package carries.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quelvora.metainfo.xml
+               ${CMAKE_BINARY_DIR}/${QUELVORA_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${QUELVORA_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${QUELVORA_METAINFODIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: `cpack -G DEB` in the build folder.
-set(QUELVORA_MAINTAINER "quelvora maintainers <quelvora@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
+# Its Maintainer: -DQUELVORA_MAINTAINER="Name <address>", or else DEBFULLNAME and DEBEMAIL
+# from the environment as Debian's own tools take them, or else git's user.name and
+# user.email; the placeholder only when none is set.
+if(NOT QUELVORA_MAINTAINER)
+  set(maintainerName "$ENV{DEBFULLNAME}")
+  set(maintainerEmail "$ENV{DEBEMAIL}")
+  find_program(GIT_EXECUTABLE git)
+  if(GIT_EXECUTABLE AND (NOT maintainerName OR NOT maintainerEmail))
+    execute_process(COMMAND ${GIT_EXECUTABLE} config user.name
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE gitName
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} config user.email
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE gitEmail
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT maintainerName)
+      set(maintainerName "${gitName}")
+    endif()
+    if(NOT maintainerEmail)
+      set(maintainerEmail "${gitEmail}")
+    endif()
+  endif()
+  if(maintainerName AND maintainerEmail)
+    set(maintainerDefault "${maintainerName} <${maintainerEmail}>")
+  else()
+    set(maintainerDefault "quelvora maintainers <quelvora@example.org>")
+    message(STATUS "The Debian package's Maintainer is a placeholder: set DEBFULLNAME and "
+                   "DEBEMAIL, or -DQUELVORA_MAINTAINER=\"Name <address>\"")
+  endif()
+endif()
+set(QUELVORA_MAINTAINER "${maintainerDefault}"
+    CACHE STRING "Maintainer field of the Debian package: Name <address>")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quelvora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -79,12 +129,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # named here: the Japanese font and the other picture formats that entries may name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-image-formats-plugins")
+# Typing Japanese into the search fields takes an input method: Qt 6 reaches IBus through
+# its own plugin, Fcitx 5 through fcitx5-frontend-qt6; mozc is the Japanese engine of both.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "ibus-mozc | fcitx5-mozc, ibus | fcitx5, fcitx5-frontend-qt6")
 set(CPACK_STRIP_FILES ON)
 # The desktop entry holds the installed paths: CPack installs with the package's own
 # prefix into a staging folder, rather than with the staging folder as the prefix.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# CPack installs the one component every rule belongs to by name, so its install writes
+# install_manifest_Unspecified.txt and leaves install_manifest.txt, the list that uninstalls
+# a user's own `cmake --install`, as that install wrote it.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};quelvora;Unspecified;/")
 include(CPack)
 
 # The tests of both, run by ctest like every other test.
@@ -101,5 +159,8 @@ add_test(NAME install_test
 add_test(NAME package_test
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DOUT_DIR=${CMAKE_BINARY_DIR}/package_test -DVERSION=${PROJECT_VERSION}
+                 -DAPPSTREAM_ID=${QUELVORA_APPSTREAM_ID}
                  -P ${CMAKE_CURRENT_LIST_DIR}/packagetest.cmake)
 set_tests_properties(package_test PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+# Both install from the same build folder, where an install writes its manifest.
+set_tests_properties(install_test package_test PROPERTIES RESOURCE_LOCK install_manifest)

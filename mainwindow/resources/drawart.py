@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Draws the cover picture (381 x 414) and the 32 x 32 window icon of the viewer.
+"""Draws the cover picture (381 x 414), the 32 x 32 window icon of the viewer, and the
+icons the desktop shows: icons/quelvora-48.png, -64, -128, -256 and icons/quelvora.svg.
 
 Run with Debian's Python (it has PIL):  /usr/bin/python3 mainwindow/resources/drawart.py
-It rewrites cover.jpg and icon.png beside this script; both are committed.
+It rewrites cover.jpg, icon.png and icons/ beside this script; all are committed.
 """
 import math
 import os
@@ -92,20 +93,51 @@ def cover():
     image.save(os.path.join(HERE, "cover.jpg"), quality=92)
 
 
-def icon():
-    scale = 8  # drawn large, then reduced, for smooth edges
-    size = 32 * scale
+def icon(pixels=32, path=None):
+    # The design is on a 32-unit grid; each size is drawn 8 times larger, then reduced, for
+    # smooth edges.
+    scale = 8 * pixels / 32
+    size = round(32 * scale)
     image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
     draw.rounded_rectangle([0, 0, size - 1, size - 1], radius=5 * scale, fill=PLUM + (255,))
     draw.rounded_rectangle([2 * scale, 2 * scale, size - 2 * scale, size - 2 * scale],
-                           radius=4 * scale, outline=GOLD, width=scale)
-    font = japanese_font(SERIF, 20 * scale)
+                           radius=4 * scale, outline=GOLD, width=round(scale))
+    font = japanese_font(SERIF, round(20 * scale))
     left, top, right, bottom = draw.textbbox((0, 0), "典", font=font)
     draw.text(((size - (right - left)) / 2 - left, (size - (bottom - top)) / 2 - top), "典",
               font=font, fill=PALE_GOLD)
-    image.resize((32, 32), Image.LANCZOS).save(os.path.join(HERE, "icon.png"))
+    image.resize((pixels, pixels), Image.LANCZOS).save(path or os.path.join(HERE, "icon.png"))
+
+
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def scalable_icon(path):
+    # The same design as icon(), in the 32-unit grid. The character is text in the font
+    # that the package depends on (fonts-noto-cjk); the glyph's box is centred as in icon().
+    font = japanese_font(SERIF, 2000)
+    left, top, right, bottom = font.getbbox("典")
+    ascent, _ = font.getmetrics()
+    em = 20 / 2000  # the 20-unit font of icon(), in grid units per font unit
+    x = (32 - (right - left) * em) / 2 - left * em
+    baseline = (32 - (bottom - top) * em) / 2 - top * em + ascent * em
+    svg = f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">
+  <title>改訂ヴェルタ事典</title>
+  <rect x="0" y="0" width="32" height="32" rx="5" fill="{hex_colour(PLUM)}"/>
+  <rect x="2.5" y="2.5" width="27" height="27" rx="4" fill="none" stroke="{hex_colour(GOLD)}" stroke-width="1"/>
+  <text x="{x:.3f}" y="{baseline:.3f}" font-family="Noto Serif CJK JP" font-weight="bold" font-size="20" fill="{hex_colour(PALE_GOLD)}">典</text>
+</svg>
+"""
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(svg)
 
 
 cover()
 icon()
+os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
+for pixels in (48, 64, 128, 256):
+    icon(pixels, os.path.join(HERE, "icons", f"quelvora-{pixels}.png"))
+scalable_icon(os.path.join(HERE, "icons", "quelvora.svg"))
