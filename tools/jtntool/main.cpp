@@ -6,6 +6,7 @@
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
 #include "tools/jtntool/build.h"
+#include "tools/jtntool/exportcommand.h"
 #include "tools/jtntool/picturemodule.h"
 
 #include <QByteArray>
@@ -45,6 +46,8 @@ const char kUsage[] =
     "                                           search will make of the file\n"
     "       jtntool build SOURCE OUT            converts a UTF-8 text (LF or CR LF) into a\n"
     "                                           dictionary file: CP932 with CR LF\n"
+    "       jtntool export FILE --html DIR [--force]    the dictionary as a web edition\n"
+    "       jtntool export FILE --epub OUT.epub [--force]   ... or as an EPUB\n"
     "       jtntool --help | --version\n"
     "\n"
     "TEXT is UTF-8 and used as given, spaces included; it must not be blank.\n"
@@ -436,6 +439,9 @@ int build(const QString &source, const std::string &shownSource, const QString &
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "export")
+        return runExport(std::vector<std::string>(argv + 2, argv + argc));
+
     std::vector<std::string> args;
     bool json = false;
     for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,227 @@
+#include "tools/jtntool/exportindex.h"
+
+#include "dictionary/linereader.h"
+#include "dictionary/resulttables.h"
+#include "dictionary/text.h"
+
+#include <algorithm>
+
+namespace jtnexport {
+
+namespace {
+
+constexpr int bucketBits = 20;
+constexpr uint32_t bucketCount = uint32_t(1) << bucketBits;
+
+uint32_t pairBucket(QChar a, QChar b)
+{
+    const uint32_t pair = (uint32_t(a.unicode()) << 16) | b.unicode();
+    return (pair * 2654435761u) >> (32 - bucketBits);
+}
+
+} // namespace
+
+QString jumpText(const QString &crossReferenceLine)
+{
+    return crossReferenceLine.mid(1);
+}
+
+uint32_t ExportIndex::addKey(const QString &headword, const QString &reading)
+{
+    const auto offset = uint32_t(keys_.size());
+    keys_ += headword;
+    keys_ += QLatin1StringView("  ");
+    keys_ += reading;
+    return offset;
+}
+
+QString ExportIndex::title(uint32_t entry) const
+{
+    const EntrySummary &e = entries_[entry];
+    return hitTitle(headword(e).toString(), reading(e).toString());
+}
+
+int ExportIndex::fileOf(uint32_t entry) const
+{
+    const auto it = std::upper_bound(fileStarts_.begin(), fileStarts_.end(), entry);
+    return int(it - fileStarts_.begin()) - 1;
+}
+
+const ExportIndex::Jump *ExportIndex::jump(const QString &text) const
+{
+    const auto it = jumpIds_.constFind(text);
+    return it == jumpIds_.constEnd() ? nullptr : &jumps_[size_t(*it)];
+}
+
+ExportIndex::ReadResult ExportIndex::read(const QString &path)
+{
+    dictionary::LineReader reader;
+    const dictionary::OpenFile file(reader, path);
+    if (!file)
+        return ReadResult::CannotOpen;
+
+    EntryReader entries(false);
+    JumpRecordReader records;
+    qint64 fileBytes = 0;
+    std::string_view line;
+    qint64 number = 0;
+    while (!(entries.ended() && records.ended()) && reader.next(line)) {
+        ++number;
+        if (entries.feed(line, number)) {
+            const Entry &e = entries.entry();
+            const auto index = uint32_t(entries_.size());
+            if (entries_.empty() || index - fileStarts_.back() >= entriesPerFile ||
+                fileBytes >= bytesPerFile) {
+                fileStarts_.push_back(index);
+                fileBytes = 0;
+            }
+            fileBytes += e.rawBytes;
+            entries_.push_back({e.line, addKey(e.headword, e.reading), uint32_t(e.headword.size()),
+                                uint32_t(e.reading.size()), e.marker});
+            const size_t shown = std::min(e.related.size(), size_t(shownRelated));
+            for (size_t r = 0; r < shown; ++r) {
+                QString text = jumpText(e.related[r]);
+                if (dictionary::isBlank(text) || jumpIds_.contains(text))
+                    continue;
+                jumpIds_.insert(text, int(jumpTexts_.size()));
+                jumpTexts_.push_back(std::move(text));
+            }
+        }
+        if (records.feed(line, number)) {
+            const JumpRecord &r = records.record();
+            // Both readers are in step up to a record that holds "*end": where the jump
+            // search meets a record at the line where an entry starts, it is that entry.
+            auto it = std::lower_bound(entries_.begin(), entries_.end(), r.line,
+                                       [](const EntrySummary &e, qint64 l) { return e.line < l; });
+            SeenRecord seen;
+            seen.keyLength = uint32_t(r.headword.size() + 2 + r.reading.size());
+            seen.takenEnd = r.takenEnd;
+            if (it != entries_.end() && it->line == r.line) {
+                seen.keyOffset = it->keyOffset;
+                seen.entry = int32_t(it - entries_.begin());
+            } else {
+                seen.keyOffset = addKey(r.headword, r.reading);
+                seen.entry = -1;
+            }
+            records_.push_back(seen);
+        }
+    }
+    if (reader.failed())
+        return ReadResult::ReadError;
+    cutRecordLine_ = entries.cutRecordLine();
+    jumpFailsAtEnd_ = records.failsAtEnd();
+    return ReadResult::Read;
+}
+
+std::vector<uint32_t> ExportIndex::recordsContaining(const QString &text) const
+{
+    std::vector<uint32_t> found;
+    auto test = [&](uint32_t r) {
+        const SeenRecord &s = records_[r];
+        if (QStringView(keys_).sliced(s.keyOffset, s.keyLength).contains(text))
+            found.push_back(r);
+    };
+    if (text.size() < 2) {
+        for (uint32_t r = 0; r < records_.size(); ++r)
+            test(r);
+        return found;
+    }
+    // Every record that holds the text holds each of its pairs: the rarest pair's records
+    // are the candidates, each tested in full.
+    uint32_t best = 0;
+    uint32_t bestSize = UINT32_MAX;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const uint32_t b = pairBucket(text[i], text[i + 1]);
+        const uint32_t size = bucketStarts_[b + 1] - bucketStarts_[b];
+        if (size < bestSize) {
+            best = b;
+            bestSize = size;
+        }
+    }
+    for (uint32_t p = bucketStarts_[best]; p < bucketStarts_[best + 1]; ++p)
+        test(postings_[p]);
+    return found;
+}
+
+ExportIndex::Jump ExportIndex::jumpSearch(const QString &text) const
+{
+    Jump jump;
+    int kensu = 0;
+    bool hidden = false;
+    bool stopped = false;
+    for (uint32_t r : recordsContaining(text)) {
+        const SeenRecord &s = records_[r];
+        if (s.takenEnd == TakenEnd::Overflow) {
+            jump.kind = JumpKind::Failed;
+            return jump;
+        }
+        // The search ends at the "*end" of a record it takes; the hits so far stand.
+        if (s.takenEnd == TakenEnd::FileEnd) {
+            stopped = true;
+            break;
+        }
+        if (kensu++ == dictionary::ResultTables::hitCapacity) {
+            jump.kind = JumpKind::Failed;
+            return jump;
+        }
+        if (s.entry < 0)
+            hidden = true;
+        else
+            jump.hits.push_back(uint32_t(s.entry));
+    }
+    // A search that no "*end" stopped reads to the end of the file.
+    if (!stopped && jumpFailsAtEnd_)
+        jump.kind = JumpKind::Failed;
+    else if (hidden)
+        jump.kind = JumpKind::Hidden;
+    return jump;
+}
+
+void ExportIndex::resolve()
+{
+    // The pair index over every key the jump search tests, counted first, then filled.
+    bucketStarts_.assign(bucketCount + 1, 0);
+    std::vector<uint32_t> last(bucketCount, UINT32_MAX);
+    auto eachPair = [&](auto visit) {
+        for (uint32_t r = 0; r < records_.size(); ++r) {
+            const QStringView key =
+                QStringView(keys_).sliced(records_[r].keyOffset, records_[r].keyLength);
+            for (qsizetype i = 0; i + 1 < key.size(); ++i) {
+                const uint32_t b = pairBucket(key[i], key[i + 1]);
+                if (last[b] != r) {
+                    last[b] = r;
+                    visit(b, r);
+                }
+            }
+        }
+    };
+    eachPair([&](uint32_t b, uint32_t) { ++bucketStarts_[b + 1]; });
+    for (uint32_t b = 0; b < bucketCount; ++b)
+        bucketStarts_[b + 1] += bucketStarts_[b];
+    postings_.resize(bucketStarts_[bucketCount]);
+    std::vector<uint32_t> fill(bucketStarts_.begin(), bucketStarts_.end() - 1);
+    std::fill(last.begin(), last.end(), UINT32_MAX);
+    eachPair([&](uint32_t b, uint32_t r) { postings_[fill[b]++] = r; });
+    last = {};
+    fill = {};
+
+    jumps_.clear();
+    jumps_.reserve(jumpTexts_.size());
+    listPages_ = 0;
+    for (const QString &text : jumpTexts_) {
+        Jump jump = jumpSearch(text);
+        if (jump.kind == JumpKind::None) {
+            if (jump.hits.size() == 1) {
+                jump.kind = JumpKind::Entry;
+            } else if (jump.hits.size() > 1) {
+                jump.kind = JumpKind::List;
+                jump.listPage = listPages_++;
+            }
+        } else {
+            jump.hits.clear();
+        }
+        jumps_.push_back(std::move(jump));
+    }
+}
+
+} // namespace jtnexport

@@ -1,0 +1,807 @@
+#include "tools/jtntool/exportsite.h"
+
+#include "dictionary/linereader.h"
+#include "dictionary/scans.h"
+#include "dictionary/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+namespace jtnexport {
+
+namespace {
+
+// Entries listed on one index page.
+constexpr int entriesPerIndexPage = 1000;
+// A picture file larger than this is not copied.
+constexpr qint64 pictureSizeLimit = qint64(64) << 20;
+
+struct Category
+{
+    int code;
+    char marker; // 0: every category
+    const char16_t *name;
+};
+constexpr std::array<Category, 8> categories{{
+    {1, 'Y', u"用語"},
+    {2, 'G', u"書籍"},
+    {3, 'H', u"教会本部関連"},
+    {4, 'P', u"人物"},
+    {5, 'C', u"教会"},
+    {6, 'K', u"その他"},
+    {7, 'D', u"地名"},
+    {8, 0, u"全用語"},
+}};
+
+const QString nothingFound = QStringLiteral("該当するものがありません");
+
+QString quoted(const QString &text)
+{
+    return u'\'' + text + u'\'';
+}
+
+QByteArray number(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+// The XHTML and HTML that every page shares; depth is how many folders below the top
+// the page lies.
+struct Page
+{
+    QByteArray path; // from the top of the edition: "e/3.html"
+    QString title;
+    QByteArray body;
+};
+
+struct PictureFile
+{
+    QByteArray path; // "p/3.png"; empty when the picture is left out
+    QString problem; // why it is left out
+};
+
+enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Other };
+
+PictureKind pictureKind(const QByteArray &b)
+{
+    if (b.startsWith("\x89PNG\r\n\x1a\n"))
+        return PictureKind::Png;
+    if (b.startsWith("\xFF\xD8\xFF"))
+        return PictureKind::Jpeg;
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        return PictureKind::Gif;
+    if (b.startsWith("BM"))
+        return PictureKind::Bmp;
+    if (b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
+        return PictureKind::Webp;
+    return PictureKind::Other;
+}
+
+const char *extensionOf(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Png:
+        return "png";
+    case PictureKind::Jpeg:
+        return "jpg";
+    case PictureKind::Gif:
+        return "gif";
+    case PictureKind::Bmp:
+        return "bmp";
+    case PictureKind::Webp:
+        return "webp";
+    case PictureKind::Other:
+        break;
+    }
+    return "img";
+}
+
+const char *mediaTypeOf(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Png:
+        return "image/png";
+    case PictureKind::Jpeg:
+        return "image/jpeg";
+    case PictureKind::Gif:
+        return "image/gif";
+    default:
+        return nullptr; // not a core media type of EPUB
+    }
+}
+
+// Reads a picture file whole, refusing anything but an ordinary file without blocking on
+// it (a FIFO is opened non-blocking and then refused).
+bool readPictureFile(const QString &path, QByteArray &bytes, QString &why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = QStringLiteral("does not exist or cannot be opened");
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        why = QStringLiteral("is not an ordinary file");
+        ok = false;
+    } else if (ok && st.st_size > pictureSizeLimit) {
+        why = QStringLiteral("is larger than 64 MiB");
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.resize(done); // a file that shrank meanwhile is taken as it now is
+        if (done == 0) {
+            why = QStringLiteral("is empty");
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+class SiteWriter
+{
+public:
+    SiteWriter(const ExportIndex &index, const SiteOptions &options, Sink &sink,
+               const WarningHandler &warn)
+        : index_(index), options_(options), sink_(sink), warn_(warn),
+          epub_(options.format == Format::Epub),
+          ext_(epub_ ? QByteArrayLiteral(".xhtml") : QByteArrayLiteral(".html")),
+          root_(epub_ ? QByteArrayLiteral("OEBPS/") : QByteArray())
+    {
+    }
+
+    bool write(QString &why);
+
+private:
+    struct Item
+    {
+        QByteArray path;
+        QByteArray mediaType;
+        QByteArray properties;
+        bool spine;
+        bool linear;
+    };
+
+    bool add(const QByteArray &path, const QByteArray &data, bool compressible,
+             const char *mediaType, bool spine = false, bool linear = true,
+             const QByteArray &properties = {});
+    bool addPage(const Page &page, bool linear = true, const QByteArray &properties = {});
+    QByteArray document(const Page &page) const;
+
+    QByteArray entryHref(uint32_t entry, int depth) const;
+    QByteArray indexHref(int code, int page, int depth) const;
+    QByteArray jumpHref(int listPage, int depth) const;
+    static QByteArray up(int depth) { return depth ? QByteArrayLiteral("../") : QByteArray(); }
+
+    bool writeEntries(QString &why);
+    void appendEntry(QByteArray &out, uint32_t n, const Entry &e);
+    void appendRelated(QByteArray &out, const Entry &e);
+    void appendPictures(QByteArray &out, const Entry &e);
+    const PictureFile &picture(const QString &line);
+    bool writeIndexes();
+    bool writeJumpPages();
+    bool writeTitlePage();
+    bool writeSearch();
+    bool writePackage();
+
+    std::vector<uint32_t> entriesOf(int code) const;
+
+    const ExportIndex &index_;
+    const SiteOptions &options_;
+    Sink &sink_;
+    const WarningHandler &warn_;
+    const bool epub_;
+    const QByteArray ext_;
+    const QByteArray root_;
+    QString jisyomei_;
+    std::vector<Item> items_;
+    QHash<QString, PictureFile> pictures_;
+    int pictureCount_ = 0;
+    std::array<int, 8> indexPages_{};
+    bool failed_ = false;
+};
+
+bool SiteWriter::add(const QByteArray &path, const QByteArray &data, bool compressible,
+                     const char *mediaType, bool spine, bool linear, const QByteArray &properties)
+{
+    if (failed_)
+        return false;
+    if (!sink_.add((root_ + path).toStdString(), data, compressible))
+        return failed_ = true, false;
+    if (mediaType)
+        items_.push_back({path, mediaType, properties, spine, linear});
+    return true;
+}
+
+bool SiteWriter::addPage(const Page &page, bool linear, const QByteArray &properties)
+{
+    return add(page.path, document(page), true, "application/xhtml+xml", true, linear, properties);
+}
+
+QByteArray SiteWriter::document(const Page &page) const
+{
+    const int depth = page.path.contains('/') ? 1 : 0;
+    QByteArray out;
+    out.reserve(page.body.size() + 1024);
+    if (epub_) {
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+               "xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"ja\" xml:lang=\"ja\">\n"
+               "<head>\n<meta charset=\"UTF-8\"/>\n<title>";
+        out += escaped(page.title);
+        out += "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"" + up(depth) +
+               "style.css\"/>\n</head>\n<body>\n";
+        if (page.path != "title.xhtml") {
+            out += "<p class=\"bar\"><a class=\"home\" href=\"" + up(depth) + "title.xhtml\">";
+            out += escaped(jisyomei_);
+            out += "</a></p>\n";
+        }
+    } else {
+        out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+               "<title>";
+        out += escaped(page.title);
+        out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) +
+               "style.css\"/>\n</head>\n<body>\n<header class=\"bar\"><a class=\"home\" href=\"" +
+               up(depth) + "index.html\">";
+        out += escaped(jisyomei_);
+        out += "</a>\n<form class=\"search\" action=\"" + up(depth) +
+               "search.html\" method=\"get\" role=\"search\">"
+               "<input type=\"search\" name=\"q\" "
+               "placeholder=\"検索文字を入れてください\" aria-label=\"検索\"/>"
+               "<button type=\"submit\">検索</button></form></header>\n";
+    }
+    out += "<main>\n";
+    out += page.body;
+    out += "</main>\n</body>\n</html>\n";
+    return out;
+}
+
+QByteArray SiteWriter::entryHref(uint32_t entry, int depth) const
+{
+    return up(depth) + "e/" + number(index_.fileOf(entry)) + ext_ + "#e" + number(entry);
+}
+
+QByteArray SiteWriter::indexHref(int code, int page, int depth) const
+{
+    return up(depth) + "i/" + number(code) + "-" + number(page) + ext_;
+}
+
+QByteArray SiteWriter::jumpHref(int listPage, int depth) const
+{
+    return up(depth) + "j/" + number(listPage) + ext_;
+}
+
+bool SiteWriter::write(QString &why)
+{
+    dictionary::titleLookup(options_.dictionaryPath, jisyomei_);
+    if (jisyomei_.isEmpty()) {
+        jisyomei_ = QFileInfo(options_.dictionaryPath).fileName();
+        warn_(0, QStringLiteral("no line contains '辞書': the file name stands for the title"));
+    }
+    if (epub_) {
+        // The first member, stored, so that a reader knows the file by its first bytes;
+        // these two stand outside the folder of the publication.
+        if (!sink_.add("mimetype", "application/epub+zip", false) ||
+            !sink_.add("META-INF/container.xml",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<container version=\"1.0\" "
+                       "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+                       "<rootfiles><rootfile full-path=\"OEBPS/package.opf\" "
+                       "media-type=\"application/oebps-package+xml\"/></rootfiles>\n"
+                       "</container>\n",
+                       true)) {
+            why = QStringLiteral("the output cannot be written");
+            return false;
+        }
+    }
+    const bool ok = writeTitlePage() && writeIndexes() && writeEntries(why) && writeJumpPages() &&
+                    (epub_ ? writePackage() : writeSearch());
+    if (!ok && why.isEmpty())
+        why = QStringLiteral("the output cannot be written");
+    return ok;
+}
+
+std::vector<uint32_t> SiteWriter::entriesOf(int code) const
+{
+    std::vector<uint32_t> list;
+    const char marker = categories[size_t(code - 1)].marker;
+    const auto &entries = index_.entries();
+    for (uint32_t n = 0; n < entries.size(); ++n) {
+        if (marker == 0 || entries[n].marker == marker)
+            list.push_back(n);
+    }
+    return list;
+}
+
+bool SiteWriter::writeTitlePage()
+{
+    Page page;
+    page.path = epub_ ? "title.xhtml" : "index.html";
+    page.title = jisyomei_;
+    QByteArray &b = page.body;
+    b += "<h1 class=\"title\">" + escaped(jisyomei_) + "</h1>\n";
+    if (!options_.cover.isEmpty()) {
+        b += "<p class=\"cover\"><img src=\"cover.jpg\" alt=\"表紙\"/></p>\n";
+        if (!add("cover.jpg", options_.cover, false, "image/jpeg", false, true,
+                 epub_ ? "cover-image" : ""))
+            return false;
+    }
+    b += "<ul class=\"categories\">\n";
+    for (const Category &c : categories) {
+        b += "<li><a href=\"" + indexHref(c.code, 1, 0) + "\">" +
+             escaped(QString::fromUtf16(c.name)) + "</a> <span class=\"count\">" +
+             number(qint64(entriesOf(c.code).size())) + "件</span></li>\n";
+    }
+    b += "</ul>\n";
+    if (!epub_)
+        b += "<p><a href=\"search.html\">検索</a></p>\n";
+    return addPage(page);
+}
+
+bool SiteWriter::writeIndexes()
+{
+    for (const Category &c : categories) {
+        const std::vector<uint32_t> list = entriesOf(c.code);
+        const int pages =
+            std::max(1, int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage));
+        indexPages_[size_t(c.code - 1)] = pages;
+        const QByteArray name = escaped(QString::fromUtf16(c.name));
+        for (int p = 1; p <= pages; ++p) {
+            Page page;
+            page.path = "i/" + number(c.code) + "-" + number(p) + ext_;
+            page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + jisyomei_;
+            QByteArray &b = page.body;
+            b += "<h1>" + name + "</h1>\n";
+            if (list.empty()) {
+                b += "<p class=\"note\">" + escaped(nothingFound) + "</p>\n";
+            } else {
+                const size_t first = size_t(p - 1) * entriesPerIndexPage;
+                const size_t last = std::min(list.size(), first + entriesPerIndexPage);
+                b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
+                if (pages > 1)
+                    b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+                b += "</p>\n<ul class=\"hits\">\n";
+                for (size_t i = first; i < last; ++i)
+                    b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
+                         escaped(index_.title(list[i])) + "</a></li>\n";
+                b += "</ul>\n";
+            }
+            if (pages > 1) {
+                b += "<p class=\"pager\">";
+                if (p > 1)
+                    b += "<a href=\"" + indexHref(c.code, p - 1, 1) + "\">前へ</a> ";
+                if (p < pages)
+                    b += "<a href=\"" + indexHref(c.code, p + 1, 1) + "\">次へ</a>";
+                b += "</p>\n";
+            }
+            if (!addPage(page))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SiteWriter::writeJumpPages()
+{
+    const auto &jumps = index_.jumps();
+    const auto &texts = index_.jumpTexts();
+    for (size_t j = 0; j < jumps.size(); ++j) {
+        if (jumps[j].kind != ExportIndex::JumpKind::List)
+            continue;
+        Page page;
+        page.path = "j/" + number(jumps[j].listPage) + ext_;
+        page.title = QStringLiteral("→") + texts[j] + QStringLiteral(" – ") + jisyomei_;
+        QByteArray &b = page.body;
+        b += "<h1>→" + escaped(texts[j]) + "</h1>\n<p class=\"note\">" +
+             number(qint64(jumps[j].hits.size())) + "件</p>\n<ul class=\"hits\">\n";
+        for (uint32_t hit : jumps[j].hits)
+            b += "<li><a href=\"" + entryHref(hit, 1) + "\">" + escaped(index_.title(hit)) +
+                 "</a></li>\n";
+        b += "</ul>\n";
+        // Reached only through the links of cross-references, not read in turn.
+        if (!addPage(page, false))
+            return false;
+    }
+    return true;
+}
+
+const PictureFile &SiteWriter::picture(const QString &line)
+{
+    // The path is the line from its fifth character, as the window takes it; a relative
+    // path starts in the dictionary's folder.
+    const QString name = line.mid(4);
+    const QDir folder = QFileInfo(options_.dictionaryPath).absoluteDir();
+    const QString resolved =
+        name.isEmpty()
+            ? QString()
+            : folder.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
+    // Two paths to one file give one picture of the output.
+    const QString canonical = QFileInfo(resolved).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? resolved : canonical;
+    auto it = pictures_.find(key);
+    if (it != pictures_.end())
+        return *it;
+
+    PictureFile file;
+    QByteArray bytes;
+    QString why;
+    if (name.isEmpty()) {
+        file.problem =
+            QStringLiteral("the picture line ") + quoted(line) + QStringLiteral(" names no file");
+    } else if (!readPictureFile(resolved, bytes, why)) {
+        file.problem = QStringLiteral("the picture file ") + quoted(name) + u' ' + why +
+                       QStringLiteral(" (looked for as ") + resolved + u')';
+    } else if (options_.probe && options_.probe(resolved) != dictionary::PictureStatus::Readable) {
+        file.problem = QStringLiteral("the picture file ") + quoted(name) +
+                       QStringLiteral(" is not a picture that the viewer can decode (not a "
+                                      "picture, cut short, or too large to show)");
+    } else {
+        const PictureKind kind = pictureKind(bytes);
+        const char *mediaType = mediaTypeOf(kind);
+        if (!options_.probe && kind == PictureKind::Other) {
+            file.problem = QStringLiteral("the picture file ") + quoted(name) +
+                           QStringLiteral(" is not a picture of a known format");
+        } else if (epub_ && !mediaType) {
+            file.problem = QStringLiteral("the picture file ") + quoted(name) +
+                           QStringLiteral(" is neither PNG, JPEG nor GIF, which every EPUB "
+                                          "reader shows; it is left out of the EPUB");
+        } else {
+            file.path = "p/" + number(pictureCount_++) + "." + extensionOf(kind);
+            if (!add(file.path, bytes, false, mediaType ? mediaType : "application/octet-stream"))
+                file.path.clear();
+        }
+    }
+    return *pictures_.insert(key, file);
+}
+
+void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
+{
+    const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
+    if (e.related.size() > shown)
+        warn_(e.relatedLines[shown],
+              QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
+                             "first 20, and so does the export")
+                  .arg(e.headword)
+                  .arg(e.related.size()));
+    if (shown == 0)
+        return;
+    out += "<ul class=\"related\">\n";
+    for (size_t r = 0; r < shown; ++r) {
+        const QString &line = e.related[r];
+        const QString text = jumpText(line);
+        const ExportIndex::Jump *jump = dictionary::isBlank(text) ? nullptr : index_.jump(text);
+        if (jump && jump->kind == ExportIndex::JumpKind::Entry) {
+            out += "<li><a href=\"" + entryHref(jump->hits.front(), 1) + "\">" + escaped(line) +
+                   "</a></li>\n";
+            continue;
+        }
+        if (jump && jump->kind == ExportIndex::JumpKind::List) {
+            out += "<li><a href=\"" + jumpHref(jump->listPage, 1) + "\">" + escaped(line) +
+                   "</a></li>\n";
+            continue;
+        }
+        QString problem;
+        if (!jump)
+            problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                      QStringLiteral(" names no term: choosing it does nothing");
+        else if (jump->kind == ExportIndex::JumpKind::None)
+            problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                      QStringLiteral(" finds no entry: its jump search for ") + quoted(text) +
+                      QStringLiteral(" has no hit");
+        else if (jump->kind == ExportIndex::JumpKind::Failed)
+            problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                      QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
+                      QStringLiteral(" fails");
+        else
+            problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                      QStringLiteral(" finds a record that the listing of every entry does "
+                                     "not show, so it has no page");
+        warn_(e.relatedLines[r], problem + QStringLiteral("; it is shown as plain text"));
+        out += "<li><span class=\"unresolved\" title=\"" + escaped(nothingFound) + "\">" +
+               escaped(line) + "</span></li>\n";
+    }
+    out += "</ul>\n";
+}
+
+void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
+{
+    const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
+    if (e.pictures.size() > shown)
+        warn_(e.pictureLines[shown],
+              QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
+                             "10, and so does the export")
+                  .arg(e.headword)
+                  .arg(e.pictures.size()));
+    QByteArray figures;
+    for (size_t p = 0; p < shown; ++p) {
+        const PictureFile &file = picture(e.pictures[p]);
+        if (file.path.isEmpty()) {
+            warn_(e.pictureLines[p], file.problem + QStringLiteral("; it is left out"));
+            continue;
+        }
+        const QByteArray path = escaped(e.pictures[p].mid(4));
+        figures += "<figure class=\"picture\"><img src=\"../" + file.path + "\" alt=\"" + path +
+                   "\"/><figcaption>" + escaped(e.pictures[p]) + "</figcaption></figure>\n";
+    }
+    if (!figures.isEmpty())
+        out += "<div class=\"pictures\">\n" + figures + "</div>\n";
+}
+
+void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
+{
+    out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" +
+           escaped(hitTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
+    // The body's lines as the window shows them: CR LF ends each, and a line feed of its
+    // own breaks a line too.
+    QStringView body(e.body);
+    if (body.endsWith(dictionary::crlf))
+        body.chop(2);
+    bool first = true;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < body.size() && body[end] != u'\n' &&
+               !(body[end] == u'\r' && end + 1 < body.size() && body[end + 1] == u'\n'))
+            ++end;
+        if (!first)
+            out += "<br/>\n";
+        first = false;
+        out += escaped(body.sliced(start, end - start));
+        if (end >= body.size())
+            break;
+        start = end + (body[end] == u'\r' ? 2 : 1);
+    }
+    out += "</div>\n";
+    appendRelated(out, e);
+    appendPictures(out, e);
+    out += "</section>\n";
+}
+
+bool SiteWriter::writeEntries(QString &why)
+{
+    dictionary::LineReader reader;
+    const dictionary::OpenFile file(reader, options_.dictionaryPath);
+    if (!file) {
+        why = QStringLiteral("the dictionary cannot be opened again");
+        return false;
+    }
+    const auto &entries = index_.entries();
+    const auto &starts = index_.fileStarts();
+    EntryReader entryReader(true);
+    std::string_view line;
+    qint64 lineNumber = 0;
+    uint32_t n = 0;
+    int currentFile = -1;
+    Page page;
+    auto flush = [&]() {
+        if (currentFile < 0)
+            return true;
+        return addPage(page);
+    };
+    while (!entryReader.ended() && reader.next(line)) {
+        ++lineNumber;
+        if (!entryReader.feed(line, lineNumber))
+            continue;
+        const Entry &e = entryReader.entry();
+        if (n >= entries.size() || entries[n].line != e.line) {
+            why = QStringLiteral("the dictionary changed while it was exported");
+            return false;
+        }
+        const int f = index_.fileOf(n);
+        if (f != currentFile) {
+            if (!flush())
+                return false;
+            currentFile = f;
+            page.path = "e/" + number(f) + ext_;
+            page.title = e.headword + QStringLiteral(" – ") + jisyomei_;
+            page.body.clear();
+        }
+        appendEntry(page.body, n, e);
+        ++n;
+    }
+    if (reader.failed()) {
+        why = QStringLiteral("the dictionary cannot be read again");
+        return false;
+    }
+    if (n != entries.size()) {
+        why = QStringLiteral("the dictionary changed while it was exported");
+        return false;
+    }
+    (void)starts;
+    return flush();
+}
+
+void appendJsString(QByteArray &out, QStringView text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    // U+2028 and U+2029 end a line inside a JavaScript string literal in older engines.
+    out.replace("\xE2\x80\xA8", "\\u2028");
+    out.replace("\xE2\x80\xA9", "\\u2029");
+    out += '"';
+}
+
+bool SiteWriter::writeSearch()
+{
+    // The index as a script rather than JSON: a page opened from disk may not fetch a file,
+    // but it may load a script beside it.
+    QByteArray script = "window.quelvoraIndex = {\"files\": [";
+    const auto &starts = index_.fileStarts();
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (i)
+            script += ',';
+        script += number(starts[i]);
+    }
+    script += "],\n\"entries\": [";
+    bool first = true;
+    for (const ExportIndex::EntrySummary &e : index_.entries()) {
+        if (!first)
+            script += ",\n";
+        first = false;
+        appendJsString(script, index_.headword(e));
+        script += ',';
+        appendJsString(script, index_.reading(e));
+    }
+    script += "]};\n";
+    if (!add("search-index.js", script, true, nullptr))
+        return false;
+    if (!options_.searchScript.isEmpty() && !add("search.js", options_.searchScript, true, nullptr))
+        return false;
+
+    Page page;
+    page.path = "search.html";
+    page.title = QStringLiteral("検索 – ") + jisyomei_;
+    page.body = "<h1>検索</h1>\n<p id=\"note\" class=\"note\"></p>\n"
+                "<ul id=\"hits\" class=\"hits\"></ul>\n"
+                "<noscript><p class=\"note\">検索にはJavaScriptが要ります</p></noscript>\n"
+                "<script src=\"search-index.js\"></script>\n"
+                "<script src=\"search.js\"></script>\n";
+    return add(page.path, document(page), true, nullptr) &&
+           add("style.css", options_.styleSheet, true, nullptr);
+}
+
+bool SiteWriter::writePackage()
+{
+    if (!add("style.css", options_.styleSheet, true, "text/css"))
+        return false;
+
+    // The navigation document: the title page and the eight listings, each listing with
+    // its index pages.
+    Page nav;
+    nav.path = "nav.xhtml";
+    nav.title = jisyomei_;
+    QByteArray &b = nav.body;
+    b += "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + escaped(jisyomei_) +
+         "</h1>\n<ol>\n<li><a href=\"title.xhtml\">表紙</a></li>\n";
+    for (const Category &c : categories) {
+        b += "<li><a href=\"" + indexHref(c.code, 1, 0) + "\">" +
+             escaped(QString::fromUtf16(c.name)) + "</a>";
+        const int pages = indexPages_[size_t(c.code - 1)];
+        if (pages > 1) {
+            b += "\n<ol>\n";
+            for (int p = 1; p <= pages; ++p)
+                b += "<li><a href=\"" + indexHref(c.code, p, 0) + "\">" + number(p) + "</a></li>\n";
+            b += "</ol>\n";
+        }
+        b += "</li>\n";
+    }
+    b += "</ol>\n</nav>\n<nav epub:type=\"landmarks\" id=\"landmarks\" hidden=\"hidden\">\n"
+         "<ol>\n<li><a epub:type=\"cover\" href=\"title.xhtml\">表紙</a></li>\n"
+         "<li><a epub:type=\"toc\" href=\"nav.xhtml\">目次</a></li>\n</ol>\n</nav>\n";
+    if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav"))
+        return false;
+
+    const QUuid uid =
+        QUuid::createUuidV5(QUuid(), jisyomei_ + u'\n' + QString::number(index_.entries().size()));
+    QByteArray opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+                     "unique-identifier=\"uid\" xml:lang=\"ja\">\n"
+                     "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                     "<dc:identifier id=\"uid\">urn:uuid:" +
+                     uid.toByteArray(QUuid::WithoutBraces) + "</dc:identifier>\n<dc:title>" +
+                     escaped(jisyomei_) + "</dc:title>\n<dc:language>ja</dc:language>\n" +
+                     "<meta property=\"dcterms:modified\">" + options_.modified.toUtf8() +
+                     "</meta>\n";
+    if (!options_.cover.isEmpty())
+        opf += "<meta name=\"cover\" content=\"item0\"/>\n";
+    opf += "</metadata>\n<manifest>\n";
+    // The cover picture is the first item when there is one.
+    QByteArray spine;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item &item = items_[i];
+        const QByteArray id = "item" + number(qint64(i));
+        opf += "<item id=\"" + id + "\" href=\"" + item.path + "\" media-type=\"" + item.mediaType +
+               "\"";
+        if (!item.properties.isEmpty())
+            opf += " properties=\"" + item.properties + "\"";
+        opf += "/>\n";
+        if (item.spine) {
+            spine += "<itemref idref=\"" + id + "\"";
+            if (!item.linear)
+                spine += " linear=\"no\"";
+            spine += "/>\n";
+        }
+    }
+    opf += "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n";
+    return add("package.opf", opf, true, nullptr);
+}
+
+} // namespace
+
+QByteArray escaped(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1StringView("&amp;");
+            break;
+        case u'<':
+            out += QLatin1StringView("&lt;");
+            break;
+        case u'>':
+            out += QLatin1StringView("&gt;");
+            break;
+        case u'"':
+            out += QLatin1StringView("&quot;");
+            break;
+        case u'\t':
+            out += c;
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QChar(0x2400 + c.unicode());
+            else if (c.unicode() == 0x7F)
+                out += QChar(0x2421);
+            else if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) // C1 controls
+                out += QChar(0xFFFD);
+            else if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+                out += QChar(0xFFFD);
+            else
+                out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+bool writeSite(const ExportIndex &index, const SiteOptions &options, Sink &sink,
+               const WarningHandler &warn, QString &why)
+{
+    SiteWriter writer(index, options, sink, warn);
+    return writer.write(why);
+}
+
+} // namespace jtnexport

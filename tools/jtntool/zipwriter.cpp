@@ -1,0 +1,133 @@
+#include "tools/jtntool/zipwriter.h"
+
+#include <zlib.h>
+
+namespace jtnexport {
+
+namespace {
+
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+// 1980-01-01 00:00 in MS-DOS form: the archive does not depend on the time it is made.
+constexpr uint16_t kDosTime = 0;
+constexpr uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr uint64_t kLimit = UINT32_MAX;
+
+void put16(std::string &out, uint16_t v)
+{
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+}
+
+void put32(std::string &out, uint32_t v)
+{
+    put16(out, uint16_t(v & 0xFFFF));
+    put16(out, uint16_t(v >> 16));
+}
+
+} // namespace
+
+bool ZipWriter::write(const void *data, size_t size)
+{
+    if (failed_ || file_->write(static_cast<const char *>(data), qint64(size)) != qint64(size)) {
+        failed_ = true;
+        return false;
+    }
+    offset_ += size;
+    return true;
+}
+
+bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflate)
+{
+    if (failed_ || members_.size() >= 0xFFFF || offset_ > kLimit || uint64_t(data.size()) > kLimit)
+        return failed_ = true, false;
+
+    Member m{
+        name,
+        uint32_t(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
+        0,
+        uint32_t(data.size()),
+        kStored,
+        uint32_t(offset_)};
+    QByteArray packed;
+    if (deflate && !data.isEmpty()) {
+        // Raw deflate (no zlib header), as ZIP wants it.
+        z_stream z{};
+        if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return failed_ = true, false;
+        packed.resize(qsizetype(deflateBound(&z, uLong(data.size()))));
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef *>(packed.data());
+        z.avail_out = uInt(packed.size());
+        const int status = ::deflate(&z, Z_FINISH);
+        deflateEnd(&z);
+        if (status != Z_STREAM_END)
+            return failed_ = true, false;
+        packed.resize(qsizetype(z.total_out));
+        if (packed.size() < data.size())
+            m.method = kDeflated;
+    }
+    const QByteArray &body = m.method == kDeflated ? packed : data;
+    m.compressedSize = uint32_t(body.size());
+
+    std::string header;
+    put32(header, 0x04034b50);
+    put16(header, 20); // version needed: 2.0
+    put16(header, 0);  // no flags: sizes and CRC stand in this header
+    put16(header, m.method);
+    put16(header, kDosTime);
+    put16(header, kDosDate);
+    put32(header, m.crc);
+    put32(header, m.compressedSize);
+    put32(header, m.size);
+    put16(header, uint16_t(name.size()));
+    put16(header, 0); // no extra field
+    header += name;
+    if (!write(header.data(), header.size()) || !write(body.constData(), size_t(body.size())))
+        return false;
+    members_.push_back(std::move(m));
+    return true;
+}
+
+bool ZipWriter::finish()
+{
+    if (failed_ || offset_ > kLimit)
+        return false;
+    const uint64_t directoryStart = offset_;
+    std::string directory;
+    for (const Member &m : members_) {
+        put32(directory, 0x02014b50);
+        put16(directory, (3 << 8) | 20); // made by: Unix, 2.0
+        put16(directory, 20);
+        put16(directory, 0);
+        put16(directory, m.method);
+        put16(directory, kDosTime);
+        put16(directory, kDosDate);
+        put32(directory, m.crc);
+        put32(directory, m.compressedSize);
+        put32(directory, m.size);
+        put16(directory, uint16_t(m.name.size()));
+        put16(directory, 0); // extra
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, uint32_t(0100644) << 16);
+        put32(directory, m.offset);
+        directory += m.name;
+    }
+    const uint64_t directorySize = directory.size();
+    if (directoryStart + directorySize > kLimit)
+        return failed_ = true, false;
+    put32(directory, 0x06054b50);
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, uint16_t(members_.size()));
+    put16(directory, uint16_t(members_.size()));
+    put32(directory, uint32_t(directorySize));
+    put32(directory, uint32_t(directoryStart));
+    put16(directory, 0);
+    return write(directory.data(), directory.size());
+}
+
+} // namespace jtnexport
