@@ -196,6 +196,7 @@ struct HostileCase
     std::vector<std::string> pageLacks;
     std::vector<std::string> warningsName; // each in a warning on standard error
     int pictures;                          // files in p/
+    bool epubcheck = true; // epubcheck takes half a minute over a megabyte of one line
 };
 
 class ExportHostile : public ::testing::TestWithParam<HostileCase>
