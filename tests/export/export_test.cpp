@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"VeryLongLines",
                     "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') +
                         "\n→" + std::string(50000, 'h') + "\n/\n",
-                    {"<br/>\n" + std::string(1000000, 'x') + "<br/>",
+                    {"<br/>" + std::string(1000000, 'x') + "<br/>",
                      "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
                      "#e0\">→" + std::string(50000, 'h') + "</a>"},
                     {},

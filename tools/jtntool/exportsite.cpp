@@ -563,7 +563,7 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
                !(body[end] == u'\r' && end + 1 < body.size() && body[end + 1] == u'\n'))
             ++end;
         if (!first)
-            out += "<br/>\n";
+            out += "<br/>"; // no line break after it: the body keeps its white space
         first = false;
         out += escaped(body.sliced(start, end - start));
         if (end >= body.size())

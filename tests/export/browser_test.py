@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""The web edition of the sample in a real browser: headless Chromium opens it from disk,
+a headword is typed into the search box, a hit is opened, a cross-reference followed; every
+picture on each page must have loaded and the console must show no error.
+
+usage: browser_test.py JTNTOOL SAMPLE_DICTIONARY WORK_DIR
+Exits 77 (skipped) where Chromium, its driver or Selenium is not installed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+
+SKIP = 77
+
+
+def main():
+    jtntool, dictionary, work = sys.argv[1:4]
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        from selenium.webdriver.support.ui import WebDriverWait
+    except ImportError:
+        print("skipped: python3-selenium is not installed (scripts/setup installs it)")
+        return SKIP
+    chromium = shutil.which("chromium")
+    driver_path = shutil.which("chromedriver")
+    if not chromium or not driver_path:
+        print("skipped: chromium and chromium-driver are not installed (scripts/setup installs them)")
+        return SKIP
+
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    site = os.path.join(work, "web")
+    subprocess.run([jtntool, "export", dictionary, "--html", site], check=True)
+
+    profile = tempfile.mkdtemp(prefix="chromium-", dir=work)
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", "--window-size=420,900", "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    browser = webdriver.Chrome(service=Service(driver_path), options=options)
+    failures = []
+
+    def check_page(what):
+        WebDriverWait(browser, 20).until(
+            lambda b: b.execute_script("return document.readyState") == "complete")
+        broken = browser.execute_script(
+            "return Array.from(document.images)"
+            ".filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.src)")
+        if broken:
+            failures.append(f"{what}: pictures that did not load: {broken}")
+        for entry in browser.get_log("browser"):
+            if entry["level"] in ("SEVERE", "ERROR"):
+                failures.append(f"{what}: console: {entry['message']}")
+        # Nothing may be loaded from outside the edition.
+        outside = browser.execute_script(
+            "return performance.getEntriesByType('resource').map(r => r.name)"
+            ".filter(n => !n.startsWith('file:'))")
+        if outside:
+            failures.append(f"{what}: loaded from outside: {outside}")
+
+    try:
+        browser.get("file://" + urllib.parse.quote(os.path.join(site, "index.html")))
+        check_page("title page")
+
+        # A headword typed into the search box, and Enter.
+        field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
+        field.send_keys("油壺")
+        field.send_keys(Keys.ENTER)
+        WebDriverWait(browser, 20).until(lambda b: b.current_url.split("?")[0].endswith("/search.html"))
+        WebDriverWait(browser, 20).until(
+            lambda b: len(b.find_elements(By.CSS_SELECTOR, "#hits a")) > 0)
+        check_page("search page")
+        hits = [a.text for a in browser.find_elements(By.CSS_SELECTOR, "#hits a")]
+        # Headword or reading, in file order, as the window's headword search lists them.
+        if hits[0] != "油壺 《 あぶらつぼ 》":
+            failures.append(f"search hits: {hits}")
+        browser.save_screenshot(os.path.join(work, "search.png"))
+
+        browser.find_elements(By.CSS_SELECTOR, "#hits a")[0].click()
+        WebDriverWait(browser, 20).until(lambda b: "#e" in b.current_url)
+        check_page("entry page")
+        anchor = browser.current_url.split("#", 1)[1]
+        entry = browser.find_element(By.ID, anchor)
+        if not entry.find_element(By.TAG_NAME, "h2").text.startswith("油壺"):
+            failures.append("the hit did not open 油壺")
+        if not entry.find_elements(By.CSS_SELECTOR, ".pictures img"):
+            failures.append("油壺 shows no picture")
+        browser.execute_script("arguments[0].scrollIntoView()", entry)
+        browser.save_screenshot(os.path.join(work, "entry.png"))
+
+        # Its cross-reference →油蔵 leads to that entry.
+        link = next(a for a in entry.find_elements(By.CSS_SELECTOR, ".related a") if a.text == "→油蔵")
+        link.click()
+        WebDriverWait(browser, 20).until(lambda b: b.current_url.split("#", 1)[-1] != anchor)
+        check_page("cross-reference")
+        target = browser.find_element(By.ID, browser.current_url.split("#", 1)[1])
+        if not target.find_element(By.TAG_NAME, "h2").text.startswith("油蔵 《"):
+            failures.append("the cross-reference did not lead to 油蔵")
+    finally:
+        browser.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
