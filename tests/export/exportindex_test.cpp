@@ -244,3 +244,29 @@ TEST(ExportIndex, EntryFilesAreBounded)
 }
 
 } // namespace
+
+namespace {
+
+// The jump search fails at its 5002nd hit; a text of one character is found too.
+TEST(ExportIndex, JumpSearchHoldsAtMost5001Hits)
+{
+    for (const int records : {5001, 5002}) {
+        SCOPED_TRACE(records);
+        std::string lines = "題 辞書\nK\n参照\nさんしょう\n→語\n→ご\n→語1\n/\n";
+        for (int i = 0; i < records; ++i)
+            lines += "Y\n語" + std::to_string(i) + "\nご\n/\n";
+        lines += "*end\n";
+        QTemporaryDir dir;
+        const QString path = writeDictionary(dir, lines);
+        ExportIndex index;
+        ASSERT_EQ(index.read(path), ExportIndex::ReadResult::Read);
+        index.resolve();
+        const Kind expected = records == 5001 ? Kind::List : Kind::Failed;
+        EXPECT_EQ(kindName(index.jump(QStringLiteral("語"))->kind),
+                  std::string(kindName(expected)));
+        EXPECT_EQ(index.jump(QStringLiteral("語1"))->hits.size(), size_t(1111));
+        expectJumpsAsTheEngine(path, index);
+    }
+}
+
+} // namespace

@@ -11,7 +11,8 @@ namespace jtnexport {
 namespace {
 
 constexpr int bucketBits = 20;
-constexpr uint32_t bucketCount = uint32_t(1) << bucketBits;
+constexpr uint32_t pairBuckets = uint32_t(1) << bucketBits;
+constexpr uint32_t unitBuckets = 0x10000; // one for each UTF-16 code unit
 
 uint32_t pairBucket(QChar a, QChar b)
 {
@@ -113,43 +114,31 @@ ExportIndex::ReadResult ExportIndex::read(const QString &path)
     return ReadResult::Read;
 }
 
-std::vector<uint32_t> ExportIndex::recordsContaining(const QString &text) const
+std::vector<uint32_t> ExportIndex::recordsContaining(const QString &text, uint32_t bucket) const
 {
+    // The first records that hold the text, in file order: a search fails at its 5002nd hit
+    // and stops at the first record that holds "*end" or too many lines, so no record after
+    // the 5002nd match can change its outcome.
+    constexpr size_t enough = dictionary::ResultTables::hitCapacity + 1;
     std::vector<uint32_t> found;
-    auto test = [&](uint32_t r) {
-        const SeenRecord &s = records_[r];
-        if (QStringView(keys_).sliced(s.keyOffset, s.keyLength).contains(text))
-            found.push_back(r);
-    };
-    if (text.size() < 2) {
-        for (uint32_t r = 0; r < records_.size(); ++r)
-            test(r);
-        return found;
-    }
-    // Every record that holds the text holds each of its pairs: the rarest pair's records
-    // are the candidates, each tested in full.
-    uint32_t best = 0;
-    uint32_t bestSize = UINT32_MAX;
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        const uint32_t b = pairBucket(text[i], text[i + 1]);
-        const uint32_t size = bucketStarts_[b + 1] - bucketStarts_[b];
-        if (size < bestSize) {
-            best = b;
-            bestSize = size;
+    for (uint32_t p = bucketStarts_[bucket]; p < bucketStarts_[bucket + 1]; ++p) {
+        const SeenRecord &s = records_[postings_[p]];
+        if (QStringView(keys_).sliced(s.keyOffset, s.keyLength).contains(text)) {
+            found.push_back(postings_[p]);
+            if (found.size() == enough)
+                break;
         }
     }
-    for (uint32_t p = bucketStarts_[best]; p < bucketStarts_[best + 1]; ++p)
-        test(postings_[p]);
     return found;
 }
 
-ExportIndex::Jump ExportIndex::jumpSearch(const QString &text) const
+ExportIndex::Jump ExportIndex::jumpSearch(const QString &text, uint32_t bucket) const
 {
     Jump jump;
     int kensu = 0;
     bool hidden = false;
     bool stopped = false;
-    for (uint32_t r : recordsContaining(text)) {
+    for (uint32_t r : recordsContaining(text, bucket)) {
         const SeenRecord &s = records_[r];
         if (s.takenEnd == TakenEnd::Overflow) {
             jump.kind = JumpKind::Failed;
@@ -179,37 +168,77 @@ ExportIndex::Jump ExportIndex::jumpSearch(const QString &text) const
 
 void ExportIndex::resolve()
 {
-    // The pair index over every key the jump search tests, counted first, then filled.
-    bucketStarts_.assign(bucketCount + 1, 0);
-    std::vector<uint32_t> last(bucketCount, UINT32_MAX);
-    auto eachPair = [&](auto visit) {
+    // The candidates of a jump text are the records that hold its rarest pair of
+    // neighbouring characters (a single character for a text of one). The records of each
+    // pair and character are counted first; then only the buckets that some jump text
+    // chose are filled, so the index stays small beside the keys.
+    constexpr uint32_t buckets = pairBuckets + unitBuckets;
+    constexpr uint32_t unset = UINT32_MAX;
+    std::vector<uint32_t> count(buckets, 0);
+    std::vector<uint32_t> last(buckets, unset);
+    auto eachBucket = [&](auto visit) {
         for (uint32_t r = 0; r < records_.size(); ++r) {
             const QStringView key =
                 QStringView(keys_).sliced(records_[r].keyOffset, records_[r].keyLength);
-            for (qsizetype i = 0; i + 1 < key.size(); ++i) {
-                const uint32_t b = pairBucket(key[i], key[i + 1]);
-                if (last[b] != r) {
-                    last[b] = r;
-                    visit(b, r);
+            for (qsizetype i = 0; i < key.size(); ++i) {
+                const uint32_t unit = pairBuckets + key[i].unicode();
+                if (last[unit] != r) {
+                    last[unit] = r;
+                    visit(unit, r);
+                }
+                if (i + 1 < key.size()) {
+                    const uint32_t pair = pairBucket(key[i], key[i + 1]);
+                    if (last[pair] != r) {
+                        last[pair] = r;
+                        visit(pair, r);
+                    }
                 }
             }
         }
     };
-    eachPair([&](uint32_t b, uint32_t) { ++bucketStarts_[b + 1]; });
-    for (uint32_t b = 0; b < bucketCount; ++b)
-        bucketStarts_[b + 1] += bucketStarts_[b];
-    postings_.resize(bucketStarts_[bucketCount]);
+    eachBucket([&](uint32_t b, uint32_t) { ++count[b]; });
+
+    std::vector<uint32_t> chosen;
+    chosen.reserve(jumpTexts_.size());
+    std::vector<bool> needed(buckets, false);
+    for (const QString &text : jumpTexts_) {
+        uint32_t best = pairBuckets + text[0].unicode();
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            const uint32_t b = pairBucket(text[i], text[i + 1]);
+            if (i == 0 || count[b] < count[best])
+                best = b;
+        }
+        chosen.push_back(best);
+        needed[best] = true;
+    }
+
+    // Every record of a character's bucket holds the character: the first 5002 are all
+    // that a search for it can reach.
+    const uint32_t unitCap = dictionary::ResultTables::hitCapacity + 1;
+    bucketStarts_.assign(buckets + 1, 0);
+    for (uint32_t b = 0; b < buckets; ++b) {
+        const uint32_t size = !needed[b]         ? 0
+                              : b >= pairBuckets ? std::min(count[b], unitCap)
+                                                 : count[b];
+        bucketStarts_[b + 1] = bucketStarts_[b] + size;
+    }
+    count = {};
+    needed = {};
+    postings_.resize(bucketStarts_[buckets]);
     std::vector<uint32_t> fill(bucketStarts_.begin(), bucketStarts_.end() - 1);
-    std::fill(last.begin(), last.end(), UINT32_MAX);
-    eachPair([&](uint32_t b, uint32_t r) { postings_[fill[b]++] = r; });
+    std::fill(last.begin(), last.end(), unset);
+    eachBucket([&](uint32_t b, uint32_t r) {
+        if (fill[b] < bucketStarts_[b + 1])
+            postings_[fill[b]++] = r;
+    });
     last = {};
     fill = {};
 
     jumps_.clear();
     jumps_.reserve(jumpTexts_.size());
     listPages_ = 0;
-    for (const QString &text : jumpTexts_) {
-        Jump jump = jumpSearch(text);
+    for (size_t j = 0; j < jumpTexts_.size(); ++j) {
+        Jump jump = jumpSearch(jumpTexts_[j], chosen[j]);
         if (jump.kind == JumpKind::None) {
             if (jump.hits.size() == 1) {
                 jump.kind = JumpKind::Entry;

@@ -86,8 +86,8 @@ private:
         TakenEnd takenEnd;
     };
     uint32_t addKey(const QString &headword, const QString &reading);
-    std::vector<uint32_t> recordsContaining(const QString &text) const;
-    Jump jumpSearch(const QString &text) const;
+    std::vector<uint32_t> recordsContaining(const QString &text, uint32_t bucket) const;
+    Jump jumpSearch(const QString &text, uint32_t bucket) const;
 
     QString keys_;
     std::vector<EntrySummary> entries_;
@@ -99,8 +99,9 @@ private:
     std::vector<QString> jumpTexts_;
     std::vector<Jump> jumps_;
     int listPages_ = 0;
-    // The records that hold each pair of neighbouring characters of their key, by a hash
-    // of the pair: bucketStarts_[b] to bucketStarts_[b + 1] in postings_.
+    // The records that hold a pair of neighbouring characters of their key (by a hash of
+    // the pair) or a single character: bucketStarts_[b] to bucketStarts_[b + 1] in
+    // postings_, filled only for the buckets that the jump texts use.
     std::vector<uint32_t> bucketStarts_;
     std::vector<uint32_t> postings_;
 };
