@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cstdio>
+
+#include <stdio.h>
 
 namespace {
 
@@ -49,7 +52,8 @@ QByteArray resource(const char *name)
 }
 
 // Each file of the web edition is written beside its final name and renamed into place,
-// so no page is ever seen half-written.
+// so no page is ever seen half-written. Unlike QSaveFile it does not wait for the disk
+// after each of thousands of files.
 class FolderSink : public jtnexport::Sink
 {
 public:
@@ -57,14 +61,30 @@ public:
     bool add(const std::string &path, const QByteArray &data, bool) override
     {
         const QString name = folder_.filePath(QString::fromStdString(path));
-        if (!folder_.mkpath(QFileInfo(name).path()))
+        const QFileInfo info(name);
+        const QString parent = info.path();
+        if (!made_.contains(parent)) {
+            if (!QDir().mkpath(parent))
+                return false;
+            made_.insert(parent);
+        }
+        const QString part =
+            parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+        QFile file(part);
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             file.write(data) == data.size() && file.flush();
+        file.close();
+        if (!written || ::rename(QFile::encodeName(part).constData(),
+                                 QFile::encodeName(name).constData()) != 0) {
+            QFile::remove(part);
             return false;
-        QSaveFile file(name);
-        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        }
+        return true;
     }
 
 private:
     QDir folder_;
+    QSet<QString> made_;
 };
 
 class ZipSink : public jtnexport::Sink

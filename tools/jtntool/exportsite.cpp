@@ -633,23 +633,22 @@ bool SiteWriter::writeEntries(QString &why)
 void appendJsString(QByteArray &out, QStringView text)
 {
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
             out += '\\';
-            out += c;
-        } else if (u < 0x20) {
+            out += char(u);
+        } else if (u < 0x20 || u == 0x2028 || u == 0x2029) {
+            // U+2028 and U+2029 end a line inside a string literal in older engines.
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
             out += escape;
+        } else if (u < 0x80) {
+            out += char(u);
         } else {
-            out += c;
+            out += QStringView(&c, 1).toUtf8();
         }
     }
-    // U+2028 and U+2029 end a line inside a JavaScript string literal in older engines.
-    out.replace("\xE2\x80\xA8", "\\u2028");
-    out.replace("\xE2\x80\xA9", "\\u2029");
     out += '"';
 }
 
