@@ -48,6 +48,12 @@ int ExportIndex::fileOf(uint32_t entry) const
     return int(it - fileStarts_.begin()) - 1;
 }
 
+int ExportIndex::listFileOf(int listPage) const
+{
+    const auto it = std::upper_bound(listFileStarts_.begin(), listFileStarts_.end(), listPage);
+    return int(it - listFileStarts_.begin()) - 1;
+}
+
 const ExportIndex::Jump *ExportIndex::jump(const QString &text) const
 {
     const auto it = jumpIds_.constFind(text);
@@ -151,6 +157,7 @@ ExportIndex::Jump ExportIndex::jumpSearch(const QString &text, uint32_t bucket) 
         }
         if (kensu++ == dictionary::ResultTables::hitCapacity) {
             jump.kind = JumpKind::Failed;
+            jump.tooMany = true;
             return jump;
         }
         if (s.entry < 0)
@@ -237,6 +244,9 @@ void ExportIndex::resolve()
     jumps_.clear();
     jumps_.reserve(jumpTexts_.size());
     listPages_ = 0;
+    listFileStarts_.clear();
+    int listsInFile = 0;
+    size_t rowsInFile = 0;
     for (size_t j = 0; j < jumpTexts_.size(); ++j) {
         Jump jump = jumpSearch(jumpTexts_[j], chosen[j]);
         if (jump.kind == JumpKind::None) {
@@ -245,6 +255,13 @@ void ExportIndex::resolve()
             } else if (jump.hits.size() > 1) {
                 jump.kind = JumpKind::List;
                 jump.listPage = listPages_++;
+                if (listFileStarts_.empty() || listsInFile == listsPerFile ||
+                    rowsInFile >= listRowsPerFile) {
+                    listFileStarts_.push_back(jump.listPage);
+                    listsInFile = rowsInFile = 0;
+                }
+                ++listsInFile;
+                rowsInFile += jump.hits.size();
             }
         } else {
             jump.hits.clear();

@@ -46,7 +46,8 @@ public:
     {
         JumpKind kind = JumpKind::None;
         std::vector<uint32_t> hits; // entries, in file order
-        int listPage = -1;          // for List: the number of its page
+        int listPage = -1;          // for List: the number of its list
+        bool tooMany = false;       // for Failed: more hits than the window holds
     };
 
     enum class ReadResult { Read, CannotOpen, ReadError };
@@ -73,6 +74,11 @@ public:
     const std::vector<QString> &jumpTexts() const { return jumpTexts_; }
     const std::vector<Jump> &jumps() const { return jumps_; }
     int listPages() const { return listPages_; }
+    // Lists of several hits share files too, at most this many lists or list rows a file.
+    static constexpr int listsPerFile = 50;
+    static constexpr int listRowsPerFile = 2000;
+    int listFileOf(int listPage) const;
+    int listFiles() const { return int(listFileStarts_.size()); }
 
     // The record being read when the file ended, which no listing shows (0: none).
     qint64 cutRecordLine() const { return cutRecordLine_; }
@@ -99,6 +105,7 @@ private:
     std::vector<QString> jumpTexts_;
     std::vector<Jump> jumps_;
     int listPages_ = 0;
+    std::vector<int> listFileStarts_;
     // The records that hold a pair of neighbouring characters of their key (by a hash of
     // the pair) or a single character: bucketStarts_[b] to bucketStarts_[b + 1] in
     // postings_, filled only for the buckets that the jump texts use.

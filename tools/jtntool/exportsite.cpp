@@ -287,7 +287,7 @@ QByteArray SiteWriter::indexHref(int code, int page, int depth) const
 
 QByteArray SiteWriter::jumpHref(int listPage, int depth) const
 {
-    return up(depth) + "j/" + number(listPage) + ext_;
+    return up(depth) + "j/" + number(index_.listFileOf(listPage)) + ext_ + "#j" + number(listPage);
 }
 
 bool SiteWriter::write(QString &why)
@@ -402,26 +402,38 @@ bool SiteWriter::writeIndexes()
 
 bool SiteWriter::writeJumpPages()
 {
+    // The lists in the order of their numbers, which is the order of their files.
     const auto &jumps = index_.jumps();
     const auto &texts = index_.jumpTexts();
+    std::vector<size_t> lists(size_t(index_.listPages()));
     for (size_t j = 0; j < jumps.size(); ++j) {
-        if (jumps[j].kind != ExportIndex::JumpKind::List)
-            continue;
-        Page page;
-        page.path = "j/" + number(jumps[j].listPage) + ext_;
-        page.title = QStringLiteral("→") + texts[j] + QStringLiteral(" – ") + jisyomei_;
+        if (jumps[j].kind == ExportIndex::JumpKind::List)
+            lists[size_t(jumps[j].listPage)] = j;
+    }
+    Page page;
+    int currentFile = -1;
+    for (size_t l = 0; l < lists.size(); ++l) {
+        const int file = index_.listFileOf(int(l));
+        if (file != currentFile) {
+            // Reached only through the links of cross-references, not read in turn.
+            if (currentFile >= 0 && !addPage(page, false))
+                return false;
+            currentFile = file;
+            page.path = "j/" + number(file) + ext_;
+            page.title = QStringLiteral("→") + texts[lists[l]] + QStringLiteral(" – ") + jisyomei_;
+            page.body.clear();
+        }
+        const ExportIndex::Jump &jump = jumps[lists[l]];
         QByteArray &b = page.body;
-        b += "<h1>→" + escaped(texts[j]) + "</h1>\n<p class=\"note\">" +
-             number(qint64(jumps[j].hits.size())) + "件</p>\n<ul class=\"hits\">\n";
-        for (uint32_t hit : jumps[j].hits)
+        b += "<section class=\"jump\" id=\"j" + number(qint64(l)) + "\">\n<h1>→" +
+             escaped(texts[lists[l]]) + "</h1>\n<p class=\"note\">" +
+             number(qint64(jump.hits.size())) + "件</p>\n<ul class=\"hits\">\n";
+        for (uint32_t hit : jump.hits)
             b += "<li><a href=\"" + entryHref(hit, 1) + "\">" + escaped(index_.title(hit)) +
                  "</a></li>\n";
-        b += "</ul>\n";
-        // Reached only through the links of cross-references, not read in turn.
-        if (!addPage(page, false))
-            return false;
+        b += "</ul>\n</section>\n";
     }
-    return true;
+    return currentFile < 0 || addPage(page, false);
 }
 
 const PictureFile &SiteWriter::picture(const QString &line)
@@ -510,7 +522,8 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
         else if (jump->kind == ExportIndex::JumpKind::Failed)
             problem = QStringLiteral("the cross-reference ") + quoted(line) +
                       QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
-                      QStringLiteral(" fails");
+                      (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
+                                     : QStringLiteral(" fails"));
         else
             problem = QStringLiteral("the cross-reference ") + quoted(line) +
                       QStringLiteral(" finds a record that the listing of every entry does "
