@@ -598,7 +598,6 @@ bool SiteWriter::writeEntries(QString &why)
         return false;
     }
     const auto &entries = index_.entries();
-    const auto &starts = index_.fileStarts();
     EntryReader entryReader(true);
     std::string_view line;
     qint64 lineNumber = 0;
@@ -639,7 +638,6 @@ bool SiteWriter::writeEntries(QString &why)
         why = QStringLiteral("the dictionary changed while it was exported");
         return false;
     }
-    (void)starts;
     return flush();
 }
 

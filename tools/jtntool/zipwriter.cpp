@@ -51,9 +51,10 @@ bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflat
         uint32_t(offset_)};
     QByteArray packed;
     if (deflate && !data.isEmpty()) {
-        // Raw deflate (no zlib header), as ZIP wants it.
+        // Raw deflate (no zlib header), as ZIP wants it; the fastest level, since pages
+        // of markup shrink well at any level.
         z_stream z{};
-        if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return failed_ = true, false;
         packed.resize(qsizetype(deflateBound(&z, uLong(data.size()))));
         z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
