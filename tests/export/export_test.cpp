@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <sys/stat.h>
 
 namespace {
@@ -198,6 +200,12 @@ struct HostileCase
     int pictures;                          // files in p/
     bool epubcheck = true; // epubcheck takes half a minute over a megabyte of one line
 };
+
+// Test names show the case by its name, not its bytes.
+void PrintTo(const HostileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ExportHostile : public ::testing::TestWithParam<HostileCase>
 {

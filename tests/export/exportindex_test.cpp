@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <map>
 #include <memory>
 
@@ -125,6 +127,12 @@ struct TrickyCase
     std::map<std::string, Kind> expected; // jump text -> how it resolves
     std::vector<std::string> entries;     // headwords of the exported entries
 };
+
+// Test names show the case by its name, not its bytes.
+void PrintTo(const TrickyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ExportIndexTricky : public ::testing::TestWithParam<TrickyCase>
 {
