@@ -59,6 +59,8 @@ void BORELAMAIN::showManual()
                              static_cast<QWidget *>(Label2)})
         control->hide();
     List3->show();
+    // The keyboard scrolls the manual: no hidden control keeps the focus.
+    List3->setFocus(Qt::OtherFocusReason);
     return1->setEnabled(false);
 
     List3->setGeometry(modelayout::toPixels(modelayout::manualList(outerWidth(), outerHeight())));
@@ -91,4 +93,6 @@ void BORELAMAIN::hideManual()
     Image2->hide();
     List3->hide();
     Label2->hide();
+    // As after startup: the focus rests on the cover picture, and leaving it shows the title.
+    Picture1->setFocus(Qt::OtherFocusReason);
 }
