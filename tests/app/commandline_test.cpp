@@ -15,7 +15,7 @@ using commandline::Action;
 
 namespace {
 
-struct Run
+struct ProgramRun
 {
     int exitCode; // -1 for a run that crashed or did not end
     QString out;
@@ -23,7 +23,7 @@ struct Run
 };
 
 // Runs the program without any display to open a window on: a run that tried would fail.
-Run runQuelvora(const QStringList &args)
+ProgramRun runQuelvora(const QStringList &args)
 {
     QProcess p;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -84,14 +84,14 @@ TEST(CommandLine, WhatItAsksFor)
 
 TEST(CommandLine, HelpAndVersionPrintAndOpenNoWindow)
 {
-    const Run help = runQuelvora({"--help"});
+    const ProgramRun help = runQuelvora({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("使い方: quelvora [フォルダ]")))
         << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--version")));
     EXPECT_EQ(help.err, QString());
 
-    const Run version = runQuelvora({"--version"});
+    const ProgramRun version = runQuelvora({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("quelvora " QUELVORA_VERSION_TEXT "\n"));
     EXPECT_EQ(version.err, QString());
@@ -102,7 +102,7 @@ TEST(CommandLine, AnythingElseIsAUsageError)
     for (const QStringList &args :
          {QStringList{"--verbose"}, QStringList{"/no/such/folder"}, QStringList{"a", "b"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Run run = runQuelvora(args);
+        const ProgramRun run = runQuelvora(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, QString());
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("quelvora: "))) << run.err.toStdString();

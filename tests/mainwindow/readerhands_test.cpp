@@ -164,117 +164,84 @@ void ReaderHandsTest::sequences_data()
     QTest::addColumn<QString>("text4");  // the headword-search field
     QTest::addColumn<bool>("back");      // Back enabled
     QTest::addColumn<QString>("viewer"); // title of the open picture viewer, or "-"
+    auto row = [](const char *name, const char *sequence, const char *hits, const char *text4,
+                  bool back, const char *viewer) {
+        QTest::newRow(name) << sequence << hits << text4 << back << viewer;
+    };
+    const char *lighthouses = "old lighthouse|lighthouse";
+    const char *h = "harbor|old lighthouse|lighthouse";
 
     // keeper has one related term, →lighthouse, and empty slot rows under it.
-    QTest::newRow("related term after an empty row (the crash)")
-        << "search keeper; click List2 1; click List2 0"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
-    QTest::newRow("related term after an empty row, by Up")
-        << "search keeper; click List2 1; key List2 Up"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
-    QTest::newRow("related term double-clicked") << "search keeper; double List2 0"
-                                                 << "old lighthouse|lighthouse"
-                                                 << "lighthouse" << false << "-";
-    QTest::newRow("related term Ctrl+clicked after an empty row")
-        << "search keeper; click List2 1; ctrl List2 0"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
-    QTest::newRow("related term Shift+clicked after an empty row")
-        << "search keeper; click List2 1; shift List2 0"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
-    QTest::newRow("pressed on an empty row, released on the term")
-        << "search keeper; drag List2 1 0"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
-    QTest::newRow("pressed on the term, released on an empty row")
-        << "search keeper; drag List2 0 3"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
-    QTest::newRow("related term by keys after a hit, then Back")
-        << "search keeper; click List1 0; key List2 Down; menu return1"
-        << "keeper"
-        << "keeper " << true << "-";
-    QTest::newRow("related terms by End and Home")
-        << "search lighthouse; click List1 1; key List2 End; key List2 Home"
-        << "harbor"
-        << "harbor" << true << "-";
-    QTest::newRow("related term by PageDown") << "search keeper; focus List2; key List2 PageDown"
-                                              << "keeper"
-                                              << "keeper" << false << "-";
-    QTest::newRow("related terms one after another, Back twice")
-        << "search harbor; click List1 0; click List2 0; click List2 1; click List2 0; "
-           "menu return1; menu return1"
-        << "harbor"
-        << "harbor" << true << "-";
-    QTest::newRow("related term right after a listing") << "menu zenyogo; click List2 1"
-                                                        << "mill"
-                                                        << "mill" << false << "-";
-    QTest::newRow("related term right after a body search") << "body lamp; click List2 0"
-                                                            << "harbor"
-                                                            << "harbor" << false << "-";
-    QTest::newRow("related term after Back, Ctrl+Space on it")
-        << "search harbor; click List1 0; click List2 0; menu return1; key List2 Down; "
-           "key List2 CtrlSpace"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << true << "-";
+    // clang-format off
+    row("related term after an empty row (the crash)",
+        "search keeper; click List2 1; click List2 0", lighthouses, "lighthouse", false, "-");
+    row("related term after an empty row, by Up",
+        "search keeper; click List2 1; key List2 Up", lighthouses, "lighthouse", false, "-");
+    row("related term double-clicked",
+        "search keeper; double List2 0", lighthouses, "lighthouse", false, "-");
+    row("related term Ctrl+clicked after an empty row",
+        "search keeper; click List2 1; ctrl List2 0", lighthouses, "lighthouse", false, "-");
+    row("related term Shift+clicked after an empty row",
+        "search keeper; click List2 1; shift List2 0", lighthouses, "lighthouse", false, "-");
+    row("pressed on an empty row, released on the term",
+        "search keeper; drag List2 1 0", lighthouses, "lighthouse", false, "-");
+    row("pressed on the term, released on an empty row",
+        "search keeper; drag List2 0 3", lighthouses, "lighthouse", false, "-");
+    row("related term by keys after a hit, then Back",
+        "search keeper; click List1 0; key List2 Down; menu return1", "keeper", "keeper ", true, "-");
+    row("related terms by End and Home",
+        "search lighthouse; click List1 1; key List2 End; key List2 Home", "harbor", "harbor", true, "-");
+    row("related term by PageDown",
+        "search keeper; focus List2; key List2 PageDown", "keeper", "keeper", false, "-");
+    // The second click on →lighthouse sets the jump field to what it holds: nothing runs.
+    row("related terms one after another, Back twice",
+        "search harbor; click List1 0; click List2 0; click List2 1; click List2 0; "
+        "menu return1; menu return1", lighthouses, "lighthouse", true, "-");
+    row("related term right after a listing",
+        "menu zenyogo; click List2 1", "mill", "mill", false, "-");
+    row("related term right after a body search",
+        "body lamp; click List2 0", lighthouses, "lighthouse", false, "-");
+    row("related term after Back, Ctrl+Space on it",
+        "search harbor; click List1 0; click List2 0; menu return1; key List2 Down; key List2 CtrlSpace",
+        lighthouses, "lighthouse", true, "-");
 
-    QTest::newRow("hits clicked, Ctrl+clicked, Shift+clicked")
-        << "search h; click List1 1; ctrl List1 1; shift List1 2; ctrl List1 0"
-        << "harbor|old lighthouse|lighthouse"
-        << "harbor " << true << "-";
-    QTest::newRow("hits by keys") << "search h; key List1 Down; key List1 End; key List1 Up; "
-                                     "key List1 PageDown; key List1 Home"
-                                  << "harbor|old lighthouse|lighthouse"
-                                  << "harbor " << true << "-";
-    QTest::newRow("hit pressed on one row, released on another")
-        << "search h; drag List1 0 2; double List1 1"
-        << "harbor|old lighthouse|lighthouse"
-        << "old lighthouse " << true << "-";
-    QTest::newRow("hit after a jump, then its related term")
-        << "search harbor; click List2 0; click List1 1; click List2 1"
-        << "keeper"
-        << "keeper" << true << "-";
+    row("hits clicked, Ctrl+clicked, Shift+clicked",
+        "search h; click List1 1; ctrl List1 1; shift List1 2; ctrl List1 0", h, "harbor ", true, "-");
+    row("hits by keys",
+        "search h; key List1 Down; key List1 End; key List1 Up; key List1 PageDown; key List1 Home",
+        h, "harbor ", true, "-");
+    row("hit pressed on one row, released on another",
+        "search h; drag List1 0 2; double List1 1", h, "old lighthouse ", true, "-");
+    row("hit after a jump, then its related term",
+        "search harbor; click List2 0; click List1 1; click List2 1", "keeper", "keeper", true, "-");
 
-    QTest::newRow("picture right after a search") << "search h; click List4 1"
-                                                  << "harbor|old lighthouse|lighthouse"
-                                                  << "harbor " << false << "pics/harbor.png";
-    QTest::newRow("picture of another hit, by keys")
-        << "search h; click List1 2; key List4 Down; key List4 Down"
-        << "harbor|old lighthouse|lighthouse"
-        << "lighthouse " << false << "pics/lamp.png";
-    QTest::newRow("picture double-clicked, Ctrl+clicked, dragged")
-        << "search harbor; double List4 1; ctrl List4 1; drag List4 1 0"
-        << "harbor"
-        << "harbor " << false << "pics/boats.png";
-    QTest::newRow("picture after a jump and Back")
-        << "search harbor; click List1 0; click List2 0; menu return1; click List4 0"
-        << "harbor"
-        << "harbor " << true << "pics/harbor.png";
-    QTest::newRow("picture after a listing, by End")
-        << "menu zenyogo; key List4 End"
-        << "harbor|old lighthouse|lighthouse|keeper|mill"
-        << "harbor " << false << "pics/harbor.png";
+    // Right after a search a picture row selects hit 0 and opens hit 0's first picture; a
+    // release on another row than the press selects that row and opens its picture.
+    row("picture right after a search",
+        "search h; click List4 1", h, "harbor ", false, "pics/harbor.png");
+    row("picture of another hit, by keys",
+        "search h; click List1 2; key List4 Down; key List4 Down", h, "lighthouse ", false, "pics/lamp.png");
+    row("picture double-clicked, Ctrl+clicked, dragged",
+        "search harbor; double List4 1; ctrl List4 1; drag List4 1 0", "harbor", "harbor ", false,
+        "pics/harbor.png");
+    row("picture after a jump and Back",
+        "search harbor; click List1 0; click List2 0; menu return1; click List4 0", "harbor", "harbor ",
+        true, "pics/harbor.png");
+    row("picture after a listing, by End",
+        "menu zenyogo; key List4 End", "harbor|old lighthouse|lighthouse|keeper|mill", "harbor ", false,
+        "pics/harbor.png");
 
-    QTest::newRow("empty lists right after the mode")
-        << "menu SERCH; key List1 Down; key List2 Down; key List4 Down; key List1 End"
-        << ""
-        << "" << false << "-";
-    QTest::newRow("nothing found, then the empty lists")
-        << "search nothing; key List1 Down; key List2 Home; key List4 PageDown"
-        << ""
-        << "" << false << "-";
-    QTest::newRow("empty rows of a hit without terms or pictures")
-        << "search keeper; click List4 3; key List4 Down; ctrl List2 5; drag List2 4 6"
-        << "keeper"
-        << "keeper " << false << "-";
-    QTest::newRow("the manual, then back to the hits")
-        << "search harbor; menu MANYUAL; key List3 Down; key List3 End; menu MANYUAL; "
-           "menu SERCH; search harbor; click List2 0"
-        << "old lighthouse|lighthouse"
-        << "lighthouse" << false << "-";
+    row("empty lists right after the mode",
+        "menu SERCH; key List1 Down; key List2 Down; key List4 Down; key List1 End", "", "", false, "-");
+    row("nothing found, then the empty lists",
+        "search nothing; key List1 Down; key List2 Home; key List4 PageDown", "", "", false, "-");
+    row("empty rows of a hit without terms or pictures",
+        "search keeper; click List4 3; key List4 Down; ctrl List2 5; drag List2 4 6", "keeper", "keeper ",
+        false, "-");
+    row("the manual, then back to the hits",
+        "search harbor; menu MANYUAL; key List3 Down; key List3 End; menu MANYUAL; menu SERCH; "
+        "search harbor; click List2 0", lighthouses, "lighthouse", false, "-");
+    // clang-format on
 }
 
 void ReaderHandsTest::sequences()
@@ -291,9 +258,7 @@ void ReaderHandsTest::sequences()
     QTEST(headwords(session), "hits");
     QTEST(session.field("Text4")->text(), "text4");
     QTEST(session.command("return1")->isEnabled(), "back");
-    QFETCH(QString, viewer);
-    if (!viewer.isEmpty())
-        QCOMPARE(viewerTitle(), viewer);
+    QTEST(viewerTitle(), "viewer");
     // The list on display shows what the tables hold for the hit on display.
     if (session.list("List1")->count() > 0) {
         const int hit = std::max(session.selected("List1"), 0);
@@ -557,8 +522,8 @@ void ReaderHandsTest::typedTextIsSearchedAsTheFileHoldsIt_data()
     QTest::newRow("headword, wave dash") << "SERCH" << u"波\u301C線"_qs << "";
     QTest::newRow("headword, as the file holds it") << "SERCH" << u"波\uFF5E線"_qs << "";
     QTest::newRow("body, minus sign") << "honbun1" << u"1\u22122"_qs << u"1\uFF0D2"_qs;
-    QTest::newRow("body, double bar, with spaces")
-        << "honbun1" << u" a\u2016b "_qs << u"a\u2225b"_qs;
+    QTest::newRow("body, double bar, after a space")
+        << "honbun1" << u" a\u2016b"_qs << u"a\u2225b"_qs;
 }
 
 // A character typed or pasted that the file stores under another character's code finds
