@@ -337,11 +337,24 @@ click $((List2[0] + 40)) $((List2[1] + 12)) # →ヘルヴィ・アスト: one h
 eval "$(look layout "$cx" "$cy" "$W" "$H" headword 1)"
 # shellcheck disable=SC2046
 await_screen "one hit for the related term again" $(search_screen Text4 Text3 FFFF80)
-xdo key --clearmodifiers End # the last row, empty: nothing is searched
+# Back into the related-term list by Shift+Tab from the search field, and End: the last row,
+# empty, is selected and nothing is searched. The wheel scrolls the list back to its first
+# row, leaving the last one selected.
+click $((Text4[0] + 30)) $((Text4[1] + 8))
+xdo key --clearmodifiers shift+Tab
+xdo key --clearmodifiers End
 sleep 0.5
-click $((List2[0] + 40)) $((List2[1] + 12))
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "the program died on a related term clicked after an empty row"
+xdo mousemove --sync $((List2[0] + 60)) $((List2[1] + 30)) click --repeat 12 4
+sleep 0.5
+snap
+cp "$shot" "$E2E_WORK/before.png"
+click $((List2[0] + 50)) $((List2[1] + 12)) # →北ミレア教会
+# shellcheck disable=SC2317
+jumped() {
+    kill -0 "$pid" 2>/dev/null || fail "the program died on a related term clicked while an empty row was selected"
+    snap && ! look same "$shot" "$E2E_WORK/before.png" "${Text1[0]}" "${Text1[1]}" $((Text1[2] - 20)) 80 0
+}
+poll 20 jumped || fail "the related term clicked after an empty row searched nothing"
 # shellcheck disable=SC2046
 await_screen "the related term of the related term" $(search_screen Text4 Text3 FFFF80) \
     "$(inside Text1 drawn E0E0E0)"
