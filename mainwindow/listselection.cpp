@@ -16,13 +16,26 @@ void selectRowQuietly(QListWidget &list, int row)
     list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
-ReaderList::ReaderList(QWidget *parent) : QListWidget(parent)
+ReaderList::ReaderList(QWidget *parent) : QListWidget(parent) {}
+
+// clear() resets the model; addItems() inserts rows. Either makes every row number and
+// index taken before it stale.
+void ReaderList::reset()
 {
-    // clear() resets the model; addItems() inserts rows. Either makes every row number
-    // and index taken before it stale.
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { ++refills_; });
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { ++refills_; });
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { ++refills_; });
+    ++refills_;
+    QListWidget::reset();
+}
+
+void ReaderList::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    ++refills_;
+    QListWidget::rowsInserted(parent, start, end);
+}
+
+void ReaderList::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    ++refills_;
+    QListWidget::rowsAboutToBeRemoved(parent, start, end);
 }
 
 QItemSelectionModel::SelectionFlags ReaderList::selectionCommand(const QModelIndex &index,
