@@ -280,6 +280,7 @@ TEST_F(JtntoolTest, ShowPrintsEachHitAsTheViewerShowsIt)
                                         u"→abd\n"
                                         u"-- pictures\n"
                                         u"pic=a.png\n"_qs);
+}
 
 // TEXT is searched as the file can hold it: U+301C WAVE DASH, typed by many input methods,
 // is stored as 81 60 and read back as U+FF5E; U+2212 MINUS SIGN as 81 7C, read as U+FF0D.
