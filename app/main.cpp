@@ -1,10 +1,51 @@
+#include "app/commandline.h"
 #include "mainwindow/borelamain.h"
+#include "mainwindow/translations.h"
 
 #include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    // The command line is read before Qt takes its own options from it, and before any
+    // window system is needed: --help and --version open nothing.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const commandline::Request request = commandline::parse(arguments);
+    switch (request.action) {
+    case commandline::Action::Help:
+        print(stdout, commandline::helpText());
+        return 0;
+    case commandline::Action::Version:
+        print(stdout, commandline::versionText());
+        return 0;
+    case commandline::Action::Usage:
+        print(stderr,
+              QStringLiteral("quelvora: %1\n").arg(request.problem) + commandline::usageText());
+        return commandline::usageStatus;
+    case commandline::Action::Run:
+        break;
+    }
+    // Every file the program reads is named relative to the working directory.
+    if (!request.folder.isEmpty() && !QDir::setCurrent(request.folder)) {
+        print(stderr, QStringLiteral("quelvora: フォルダに移れません: %1\n").arg(request.folder));
+        return commandline::usageStatus;
+    }
+
+    int qtArgc = 1; // the arguments are the program's own, none of them Qt's
+    QApplication application(qtArgc, argv);
+    installQtTranslations();
     // Building the main window runs its startup, which may warn before the window shows.
     BORELAMAIN window;
     window.show();

@@ -126,9 +126,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries come from dpkg-shlibdeps (libqt6gui6 brings the X11 platform plugin and
 # the PNG and JPEG decoders); what the program needs at run time without linking it is
-# named here: the Japanese font and the other picture formats that entries may name.
+# named here: the Japanese font, the other picture formats that entries may name, and Qt's
+# Japanese translations for its own texts in the window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-noto-cjk, qt6-image-formats-plugins, qt6-translations-l10n")
 # Typing Japanese into the search fields takes an input method: Qt 6 reaches IBus through
 # its own plugin, Fcitx 5 through fcitx5-frontend-qt6; mozc is the Japanese engine of both.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS

@@ -59,6 +59,7 @@ foreach(pattern "\nPackage: quelvora\n" "\nVersion: ${VERSION}\n"
                 "\nArchitecture: ${architecture}\n" "\nMaintainer: [^\n]+ <[^\n]+@[^\n]+>\n"
                 "\nSection: [a-z]+\n" "\nDescription: [^\n]+\n [^\n]+"
                 "\nDepends: [^\n]*fonts-noto-cjk" "\nDepends: [^\n]*qt6-image-formats-plugins"
+                "\nDepends: [^\n]*qt6-translations-l10n"
                 "\nDepends: [^\n]*libqt6widgets6 \\(>= " "\nDepends: [^\n]*libc6 \\(>= "
                 "\nSuggests: [^\n]*ibus" "\nSuggests: [^\n]*fcitx5-frontend-qt6")
   if(NOT "\n${control}" MATCHES "${pattern}")

@@ -7,6 +7,7 @@ namespace dictionary {
 
 namespace {
 
+#include "dictionary/cp932folding.inc"
 #include "dictionary/cp932table.inc"
 
 // Single bytes: ASCII as itself, the half-width katakana 0xA1..0xDF at U+FF61..U+FF9F, and
@@ -166,6 +167,19 @@ QString decodeCp932(std::string_view bytes)
     QString out;
     appendCp932(bytes, out);
     return out;
+}
+
+QString foldToCp932(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded) {
+        const auto *row =
+            std::lower_bound(std::begin(kCp932Folding), std::end(kCp932Folding), c.unicode(),
+                             [](const auto &entry, char16_t key) { return entry[0] < key; });
+        if (row != std::end(kCp932Folding) && (*row)[0] == c.unicode())
+            c = QChar((*row)[1]);
+    }
+    return folded;
 }
 
 } // namespace dictionary

@@ -33,6 +33,13 @@ std::string_view cp932UniqueEncoding(char16_t c);
 // (0xED, 0xEE). The decoder gives c back for every code this returns.
 std::string_view cp932Encoding(char16_t c);
 
+// A search text as the dictionary file can hold it: each character that code page 932
+// stores under another character's code (U+301C WAVE DASH as 0x8160, which reads back as
+// U+FF5E FULLWIDTH TILDE; U+2212 MINUS SIGN; U+00A2...) replaced by the character it reads
+// back as. A character that code page 932 cannot store stays as it is, and so does every
+// other. The table comes from glibc's iconv (tools/cp932/genfolding.py).
+QString foldToCp932(const QString &text);
+
 // True for the bytes that start a two-byte character (0x81..0x9F, 0xE0..0xFC).
 constexpr bool isCp932Lead(unsigned char b)
 {

@@ -1,5 +1,6 @@
 #include "mainwindow/borelamain.h"
 
+#include "dictionary/cp932.h"
 #include "dictionary/text.h"
 #include "mainwindow/controldesign.h"
 #include "mainwindow/hourglass.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <limits>
@@ -96,7 +98,7 @@ QWidget *createControl(const controldesign::Control &design, QWidget *parent)
     QWidget *control = nullptr;
     switch (design.kind) {
     case Kind::ListBox: {
-        auto *list = new QListWidget(parent);
+        auto *list = new ReaderList(parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true); // thousands of hit titles are added at once
         list->setFocusPolicy(Qt::StrongFocus);
@@ -115,6 +117,8 @@ QWidget *createControl(const controldesign::Control &design, QWidget *parent)
         auto *box = new QPlainTextEdit(parent);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // Tab and Shift+Tab move the focus on, as in any other control; they write nothing.
+        box->setTabChangesFocus(true);
         if (design.text)
             box->setPlainText(QString::fromUtf8(design.text));
         control = box;
@@ -163,6 +167,8 @@ QWidget *createControl(const controldesign::Control &design, QWidget *parent)
         control->setFont(designFont(design.pointSize));
     if (design.toolTip)
         control->setToolTip(QString::fromUtf8(design.toolTip));
+    if (const char *name = controldesign::accessibleName(design))
+        control->setAccessibleName(QString::fromUtf8(name));
     if (design.cursor != controldesign::ownPointer)
         control->setCursor(design.cursor);
     place(control, {design.left, design.top, design.width, design.height});
@@ -280,9 +286,8 @@ void BORELAMAIN::connectHandlers()
 
     // A list that gains the focus makes its first row current without selecting it, so the
     // handlers belong to the selection (or the click), not to the current row. A change to
-    // no selection runs nothing; the lists do not let the reader take a selection away.
-    for (QListWidget *list : {List1, List2, List4})
-        keepSelectedRow(*list);
+    // no selection runs nothing; the lists do not let the reader take a selection away
+    // (ReaderList).
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (selectedRow(*List1) >= 0)
             List1_Click();
@@ -509,7 +514,11 @@ void BORELAMAIN::kensaku()
 {
     honbunmode = 0;
 
-    showSearchScreen(Text4); // the version label and the focus are not touched
+    // The focus stays where it is, unless the screen change hides its control (the cover
+    // picture, the manual list, the body-search field): then the hit list takes it.
+    const QPointer<QWidget> focused = focusWidget();
+    showSearchScreen(Text4); // the version label is not touched
+    handFocusOnIfHidden(focused, List1);
 
     Text1->clear();
     Text4->clear();
@@ -565,7 +574,9 @@ void BORELAMAIN::typedSearch(QLineEdit *field, Search search)
     dictionary::Outcome outcome;
     {
         const Hourglass hourglass;
-        outcome = search(dictionary::dictionaryFileName, kensakugo, tables);
+        // The field keeps what the reader typed; the file holds it as code page 932 does.
+        outcome =
+            search(dictionary::dictionaryFileName, dictionary::foldToCp932(kensakugo), tables);
     }
 
     if (outcome == dictionary::Outcome::Failed) {
@@ -653,7 +664,12 @@ void BORELAMAIN::setTitleCaption()
 {
     Label2->setText(jisyomei.size() > longestTitleShown ? jisyomei.first(longestTitleShown)
                                                         : jisyomei);
-    Label2->adjustSize();
+    // A label sized to an empty caption would still be a block of its colour, as high as a
+    // line: without a title there is nothing to show.
+    if (Label2->text().isEmpty())
+        Label2->resize(0, 0);
+    else
+        Label2->adjustSize();
 }
 
 // ---- Elsewhere: hit selection and navigation in navigation.cpp, the picture-row click in
@@ -689,6 +705,15 @@ double BORELAMAIN::outerHeight() const
 double BORELAMAIN::menuBarHeight() const
 {
     return toTwips(menuBar()->heightForWidth(toPixels(modelayout::designClientWidth)));
+}
+
+// Hiding the control that has the focus leaves the focus on it, hidden, or lets Qt pass it
+// along the tab order to whatever is visible at that moment: so a step that hides controls
+// hands the focus on itself, to a control it shows.
+void BORELAMAIN::handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *to)
+{
+    if (!focused || !focused->isVisible())
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void BORELAMAIN::showWarning(const QString &text)

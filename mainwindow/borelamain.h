@@ -7,6 +7,7 @@
 #include "viewer/viewerhost.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -106,6 +107,7 @@ private:
     void fillRelatedAndPictureLists(int hit);
     void setHitListHeight(double twips);
     void applyModeLayout(modelayout::Variant variant);
+    void handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *to);
     void showWarning(const QString &text);
     void showError(const QString &text);
 

@@ -1,5 +1,8 @@
 #include "mainwindow/controldesign.h"
 
+#include <cstring>
+#include <utility>
+
 namespace controldesign {
 
 namespace {
@@ -24,6 +27,16 @@ const Control controlTable[] = {
     {"List4",    Kind::ListBox,    11,  2400, 6240, 1815, 1260,  0xFFC0FF, false, 0,        12, "関連画像表示",               none,              nullptr},
 };
 
+// The names of the controls that have no tooltip and no caption.
+const std::pair<const char *, const char *> namesWithoutToolTip[] = {
+    {"List1",    "見出し一覧"},
+    {"Text1",    "本文"},
+    {"Picture2", "区切り位置"},
+    {"Picture1", "表紙"},
+    {"List3",    "マニュアル"},
+    {"Image2",   "見出し一覧と本文の区切り"},
+};
+
 const MenuCommand menuTable[] = {
     {"SERCH",        "検索(&S)"},
     {"honbun1",      "本文検索(&H)"},
@@ -46,6 +59,17 @@ const MenuCommand menuTable[] = {
 std::span<const Control> controls()
 {
     return controlTable;
+}
+
+const char *accessibleName(const Control &control)
+{
+    if (control.toolTip)
+        return control.toolTip;
+    for (const auto &[name, accessible] : namesWithoutToolTip) {
+        if (std::strcmp(name, control.name) == 0)
+            return accessible;
+    }
+    return nullptr;
 }
 
 std::span<const MenuCommand> menuCommands()

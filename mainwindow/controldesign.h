@@ -59,6 +59,10 @@ struct Control
 // of List2 in body-search mode.
 std::span<const Control> controls();
 
+// What a screen reader calls a control: its tooltip, or what it is where it has none. Null
+// for the labels, which a screen reader names by their caption.
+const char *accessibleName(const Control &control);
+
 struct MenuCommand
 {
     const char *name;

@@ -1,7 +1,7 @@
 #include "mainwindow/listselection.h"
 
 #include <QItemSelectionModel>
-#include <QListWidget>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 int selectedRow(const QListWidget &list)
@@ -16,16 +16,61 @@ void selectRowQuietly(QListWidget &list, int row)
     list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
-void keepSelectedRow(QListWidget &list)
+ReaderList::ReaderList(QWidget *parent) : QListWidget(parent) {}
+
+// clear() resets the model; addItems() inserts rows. Either makes every row number and
+// index taken before it stale.
+void ReaderList::reset()
 {
-    // Emptying a list resets its selection model without this signal, so what arrives here
-    // with nothing left selected is a row the reader deselected.
-    QObject::connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, &list,
-                     [&list](const QItemSelection &, const QItemSelection &deselected) {
-                         if (list.selectionModel()->hasSelection() || deselected.isEmpty())
-                             return;
-                         const QModelIndex row = deselected.indexes().first();
-                         if (row.isValid())
-                             selectRowQuietly(list, row.row());
-                     });
+    ++refills_;
+    QListWidget::reset();
+}
+
+void ReaderList::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    ++refills_;
+    QListWidget::rowsInserted(parent, start, end);
+}
+
+void ReaderList::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    ++refills_;
+    QListWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+QItemSelectionModel::SelectionFlags ReaderList::selectionCommand(const QModelIndex &index,
+                                                                 const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    // Ctrl with a click or Space on the selected row would deselect it.
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void ReaderList::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // A drag that leaves the rows selects nothing and would clear the selection. Everything
+    // needed to put it back is taken first; the selection handlers may run inside the call.
+    const int kept = selectedRow(*this);
+    const quint64 before = refills_;
+    QListWidget::setSelection(rect, command);
+    if (kept < 0 || refills_ != before || selectionModel()->hasSelection())
+        return;
+    selectRowQuietly(*this, kept);
+}
+
+void ReaderList::keyPressEvent(QKeyEvent *event)
+{
+    const bool movesToFirst =
+        event->key() == Qt::Key_Down || event->key() == Qt::Key_Up || event->key() == Qt::Key_Home;
+    if (movesToFirst && count() > 0 && !selectionModel()->hasSelection() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Selecting runs the selection handlers, which may refill the list: nothing of the
+        // list is used after it.
+        event->accept();
+        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }

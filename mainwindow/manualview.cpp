@@ -51,6 +51,11 @@ void BORELAMAIN::showManual()
 {
     manyualmode = 1;
 
+    // The keyboard scrolls the manual: the list takes the focus before the control that had
+    // it is hidden, so that no hidden control keeps it, and so that the focus leaving the
+    // cover picture (which shows the title label) comes before the title label is hidden.
+    List3->show();
+    List3->setFocus(Qt::OtherFocusReason);
     for (QWidget *control : {static_cast<QWidget *>(Picture1), static_cast<QWidget *>(Picture2),
                              static_cast<QWidget *>(Image2), static_cast<QWidget *>(Text1),
                              static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3),
@@ -58,7 +63,6 @@ void BORELAMAIN::showManual()
                              static_cast<QWidget *>(List2), static_cast<QWidget *>(List4),
                              static_cast<QWidget *>(Label2)})
         control->hide();
-    List3->show();
     return1->setEnabled(false);
 
     List3->setGeometry(modelayout::toPixels(modelayout::manualList(outerWidth(), outerHeight())));
@@ -91,4 +95,6 @@ void BORELAMAIN::hideManual()
     Image2->hide();
     List3->hide();
     Label2->hide();
+    // As after startup: the focus rests on the cover picture, and leaving it shows the title.
+    Picture1->setFocus(Qt::OtherFocusReason);
 }

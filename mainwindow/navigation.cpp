@@ -3,6 +3,7 @@
 
 #include "mainwindow/borelamain.h"
 
+#include "dictionary/cp932.h"
 #include "dictionary/text.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
@@ -66,7 +67,7 @@ void BORELAMAIN::List1_Click()
         // The body search matches across line ends where the body has marks and breaks, so a
         // hit need not hold the search text. Then the related-term list, the picture list and
         // the jump field keep what they held, as the picture-row click expects.
-        const QString t = dictionary::trimSpaces(kensakugo);
+        const QString t = dictionary::trimSpaces(dictionary::foldToCp932(kensakugo));
         const qsizetype q = body->indexOf(t);
         if (q < 0)
             return;
@@ -104,9 +105,11 @@ void BORELAMAIN::Text2_Change()
     kensakugo = T;
     Text4->setText(T);
     // The search field changes, the layout does not: after a jump from body-search mode the
-    // body variant stays, with Text4 in Text3's place.
+    // body variant stays, with Text4 in Text3's place, and takes the focus if Text3 had it.
+    const QPointer<QWidget> focused = focusWidget();
     Text3->hide();
     Text4->show();
+    handFocusOnIfHidden(focused, Text4);
     genzai = Text4->text();
     clearList(List4);
 
@@ -114,7 +117,8 @@ void BORELAMAIN::Text2_Change()
     dictionary::Outcome outcome;
     {
         const Hourglass hourglass;
-        outcome = dictionary::jumpSearch(dictionary::dictionaryFileName, T, tables);
+        outcome = dictionary::jumpSearch(dictionary::dictionaryFileName, dictionary::foldToCp932(T),
+                                         tables);
     }
     if (outcome == dictionary::Outcome::Failed) {
         showError(readFailed);

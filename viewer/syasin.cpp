@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QShortcut>
 #include <optional>
 
 namespace viewer {
@@ -72,11 +73,18 @@ syasin::syasin(const QMargins &frameMargins, MessageSeam showMessage)
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setScaledContents(false);
     applyDesign(*Picture1, pictureDesign);
+    Picture1->setAccessibleName(QStringLiteral("画像"));
+
+    // The window closes as a desktop's windows do from the keyboard.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 bool syasin::Form_Load()
 {
     setWindowTitle(literalTitle(Module1::gazoumei));
+    Picture1->setAccessibleDescription(Module1::gazoumei);
     const std::optional<QImage> picture = loadPicture(Module1::gazoumei);
     if (!picture) {
         restoreDefaultPointer();

@@ -3,7 +3,8 @@
 # (openbox) that gives the windows real frames: a start without a dictionary file (the
 # warning, then an error), a start with the sample encyclopedia, every menu command by its
 # access key, a headword search, a hit, a related term, Back, a picture in its viewer, a
-# body search, every category, a drag of the splitter bar, the manual, and quitting. After
+# body search, every category, a drag of the splitter bar, the manual, a related term after
+# an empty row, the keyboard in the manual over a hit with pictures, and quitting. After
 # each step it checks what a reader can see: window titles, the viewer's place and size, and
 # the colours of the controls at the places that the window's layout rules give them. A
 # screenshot of every step is kept for a person to look at.
@@ -132,9 +133,9 @@ await_end 20
 
 # ---- With the sample encyclopedia -----------------------------------------------------
 
-say "start with the sample"
-cd "$E2E_WORK/sample"
-"$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
+say "start with the sample, its folder given on the command line"
+cd "$E2E_WORK/empty"
+"$E2E_BINARY" "$E2E_WORK/sample" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(await_window "$title")
 [ -z "$(window_id ' ')" ] || fail "a warning showed although the dictionary file is there"
@@ -322,6 +323,69 @@ cp "$shot" "$E2E_WORK/before.png"
 snap
 look same "$shot" "$E2E_WORK/before.png" "${client_region[@]}" || fail "Alt+R changed the screen"
 keep back-disabled
+
+say "a related term while an empty row of the list is selected"
+# The jump search refills the related-term list inside the click that runs it: the window
+# must live through it, on a selected empty row as on any other.
+menu s
+type_text 'ミレア'
+xdo key --clearmodifiers Return
+eval "$(look layout "$cx" "$cy" "$W" "$H" headword 6)"
+# shellcheck disable=SC2046
+await_screen "six hits for ミレア again" $(search_screen Text4 Text3 FFFF80) "$(inside List2 drawn FFFFC0)"
+click $((List2[0] + 40)) $((List2[1] + 12)) # →ヘルヴィ・アスト: one hit
+eval "$(look layout "$cx" "$cy" "$W" "$H" headword 1)"
+# shellcheck disable=SC2046
+await_screen "one hit for the related term again" $(search_screen Text4 Text3 FFFF80)
+# Back into the related-term list by Shift+Tab from the search field, and End: the last row,
+# empty, is selected and nothing is searched. The wheel scrolls the list back to its first
+# row, leaving the last one selected.
+click $((Text4[0] + 30)) $((Text4[1] + 8))
+xdo key --clearmodifiers shift+Tab
+xdo key --clearmodifiers End
+sleep 0.5
+xdo mousemove --sync $((List2[0] + 60)) $((List2[1] + 30)) click --repeat 12 4
+sleep 0.5
+snap
+cp "$shot" "$E2E_WORK/before.png"
+click $((List2[0] + 50)) $((List2[1] + 12)) # →北ミレア教会
+# shellcheck disable=SC2317
+jumped() {
+    kill -0 "$pid" 2>/dev/null || fail "the program died on a related term clicked while an empty row was selected"
+    snap && ! look same "$shot" "$E2E_WORK/before.png" "${Text1[0]}" "${Text1[1]}" $((Text1[2] - 20)) 80 0
+}
+poll 20 jumped || fail "the related term clicked after an empty row searched nothing"
+# shellcheck disable=SC2046
+await_screen "the related term of the related term" $(search_screen Text4 Text3 FFFF80) \
+    "$(inside Text1 drawn E0E0E0)"
+keep related-after-empty-row
+
+say "the manual over a hit with pictures, then Down"
+# The picture list has the focus when the manual is shown; Down then goes to the manual, not
+# to the hidden picture list (which would open the hit's second picture over the manual).
+menu s
+type_text 'ミレア'
+xdo key --clearmodifiers Return
+eval "$(look layout "$cx" "$cy" "$W" "$H" headword 6)"
+# shellcheck disable=SC2046
+await_screen "six hits for ミレア, once more" $(search_screen Text4 Text3 FFFF80) "$(inside List4 drawn FFC0FF)"
+click $((List4[0] + 40)) $((List4[1] + 12))
+viewer=$(await_window 'zu/kitamirea_heimen\.png')
+menu m
+eval "$(look layout "$cx" "$cy" "$W" "$H" headword mode)"
+await_screen "manual list over the hits" "$(left_column List3 is 404040)" "$(bottom_row List3 is 404040)"
+xdo key --clearmodifiers Down
+sleep 1
+[ -z "$(window_id 'zu/kitamirea_shoumen\.jpg')" ] || fail "Down in the manual opened a picture"
+[ "$(window_id 'zu/kitamirea_heimen\.png')" = "$viewer" ] || fail "Down in the manual opened a viewer anew"
+await_screen "manual list after Down" "$(left_column List3 is 404040)" "$(bottom_row List3 is 404040)"
+keep manual-down
+menu m
+poll 20 on_cover || fail "hiding the manual did not lead to the cover picture"
+# Leaving the cover shows the title label, as after startup.
+menu s
+await_screen "the title label after the manual" "$(inside Label2 some 004040)"
+keep title-after-manual
 
 say "quit with the viewer open (Alt+Q)"
 menu q

@@ -69,6 +69,62 @@ TEST(Cp932, EveryPairAgreesWithTheSystemConverterOrSplits)
     EXPECT_EQ(valid, 9604);
 }
 
+// A search text is folded to what the file can hold: for every character of the Basic
+// Multilingual Plane, what iconv makes of it written as CP932 and read back, or the
+// character itself when iconv cannot write it.
+TEST(Cp932, FoldingAgreesWithTheSystemConverter)
+{
+    iconv_t encode = iconv_open("CP932", "UTF-32LE");
+    ASSERT_NE(encode, iconv_t(-1));
+    int folded = 0;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        iconv(encode, nullptr, nullptr, nullptr, nullptr);
+        char32_t in32 = c;
+        char *in = reinterpret_cast<char *>(&in32);
+        size_t inLeft = 4;
+        char stored[8];
+        char *o = stored;
+        size_t outLeft = sizeof stored;
+        const bool encodable = iconv(encode, &in, &inLeft, &o, &outLeft) != size_t(-1);
+        char32_t expected = c;
+        if (encodable) {
+            bool ok = false;
+            const std::u32string back = iconvCp932(std::string(stored, o), ok);
+            ASSERT_TRUE(ok && back.size() == 1) << std::hex << unsigned(c);
+            expected = back[0];
+        }
+        const QString got = dictionary::foldToCp932(QString(QChar(char16_t(c))));
+        ASSERT_EQ(got, QString(QChar(char16_t(expected)))) << std::hex << unsigned(c);
+        folded += expected != c;
+    }
+    iconv_close(encode);
+    EXPECT_GT(folded, 0);
+}
+
+TEST(Cp932, FoldingKeepsEverythingElse)
+{
+    struct Case
+    {
+        const char16_t *typed;
+        const char16_t *folded;
+    };
+    const std::vector<Case> cases = {
+        {u"波\u301C線", u"波\uFF5E線"},                     // WAVE DASH, as input methods type it
+        {u"\u2212\u2016\u2014", u"\uFF0D\u2225\u2015"},     // minus, double bar, em dash
+        {u"\u00A2\u00A3\u00AC", u"\uFFE0\uFFE1\uFFE2"},     // cent, pound, not
+        {u"\uFF5E\uFF0D", u"\uFF5E\uFF0D"},                 // already as the file holds them
+        {u"caf\u00E9 \U0001F600", u"caf\u00E9 \U0001F600"}, // no CP932 form: as typed
+        {u"", u""},
+    };
+    for (const Case &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        EXPECT_EQ(dictionary::foldToCp932(typed), QString::fromUtf16(c.folded))
+            << typed.toStdString();
+    }
+}
+
 TEST(Cp932, MapsAsWindowsDoes)
 {
     struct Case

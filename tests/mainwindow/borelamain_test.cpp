@@ -895,6 +895,7 @@ void BorelamainTest::titleLabelWithoutTitleLine()
     session.choose("SERCH");
     QVERIFY(session.control("Label2")->isVisible());
     QCOMPARE(session.label("Label2")->text(), QString());
+    QVERIFY(session.control("Label2")->size().isEmpty()); // no empty block of colour
 
     // A later file without a title line leaves the title that was read before.
     session.folder.writeDictionary(fixtures::small);

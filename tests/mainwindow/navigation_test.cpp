@@ -572,6 +572,10 @@ void NavigationTest::keysMoveTheSelectedHit()
     QListWidget *hits = session.list("List1");
     hits->setFocus(Qt::TabFocusReason); // row 0 current, nothing selected
 
+    // The first Down selects the first row, which nothing selected before.
+    QTest::keyClick(hits, Qt::Key_Down);
+    QCOMPARE(session.selected("List1"), 0);
+    QCOMPARE(session.window->genzai, QStringLiteral("harbor "));
     QTest::keyClick(hits, Qt::Key_Down);
     QCOMPARE(session.selected("List1"), 1);
     QCOMPARE(session.window->genzai, QStringLiteral("old lighthouse "));

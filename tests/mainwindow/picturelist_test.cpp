@@ -327,6 +327,10 @@ void PictureListTest::keysOpenPictures()
     pictures->setFocus(Qt::TabFocusReason);
     QCOMPARE(Session::viewerWindows(), 0);
 
+    // The first Down opens the first picture, which nothing selected before.
+    QTest::keyClick(pictures, Qt::Key_Down);
+    QCOMPARE(session.selected("List4"), 0);
+    QCOMPARE(viewerTitle(), QStringLiteral("pics/harbor.png"));
     QTest::keyClick(pictures, Qt::Key_Down);
     QCOMPARE(session.selected("List4"), 1);
     QCOMPARE(viewerTitle(), QStringLiteral("pics/boats.png"));

@@ -281,3 +281,22 @@ TEST_F(JtntoolTest, ShowPrintsEachHitAsTheViewerShowsIt)
                                         u"-- pictures\n"
                                         u"pic=a.png\n"_qs);
 }
+
+// TEXT is searched as the file can hold it: U+301C WAVE DASH, typed by many input methods,
+// is stored as 81 60 and read back as U+FF5E; U+2212 MINUS SIGN as 81 7C, read as U+FF0D.
+TEST(JtntoolText, IsSearchedAsTheFileHoldsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quelvora.jtn");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // 波～線 (94 67 81 60 90 FC) with the body 1－2 (31 81 7C 32).
+    f.write("title\r\nY\r\n\x94\x67\x81\x60\x90\xFC\r\nnami\r\n1\x81\x7C"
+            "2\r\n/\r\n*end\r\n");
+    f.close();
+    const QByteArray hit = u"completed: 1 hit\n波～線 《 nami 》\n"_qs.toUtf8();
+    EXPECT_EQ(runJtntool({"search", path, u"波\u301C線"_qs}).out, hit);
+    EXPECT_EQ(runJtntool({"search", path, u"波\uFF5E線"_qs}).out, hit);
+    EXPECT_EQ(runJtntool({"body", path, u"1\u22122"_qs}).out, hit);
+    EXPECT_EQ(runJtntool({"search", path, u"波\u2010線"_qs}).out, "completed: 0 hits\n");
+}

@@ -2,6 +2,7 @@
 // viewer, for the people who write dictionary files and for tests.
 
 #include "dictionary/check.h"
+#include "dictionary/cp932.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
@@ -520,6 +521,8 @@ int main(int argc, char **argv)
         return usageError("TEXT is not valid UTF-8");
     if (dictionary::isBlank(text))
         return usageError("TEXT is blank");
+    // What the file can hold: U+301C WAVE DASH is stored as U+FF5E, and so on.
+    text = dictionary::foldToCp932(text);
     if (verb == "body")
         dictionary::bodySearch(path, text, *tables, &why);
     else
