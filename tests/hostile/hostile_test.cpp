@@ -564,6 +564,7 @@ struct DictionaryReads
 {
     std::atomic<bool> blocking = false;
     qint64 bytesBeforeBlock = 0;
+    int error = EAGAIN; // or EIO, as a failing disk gives
     std::atomic<int> blockingDescriptors = 0;
 };
 DictionaryReads dictionaryReads;
@@ -579,9 +580,10 @@ bool readsTheDictionary(int fd)
 class BlockingReads
 {
 public:
-    explicit BlockingReads(qint64 bytesBeforeBlock)
+    BlockingReads(qint64 bytesBeforeBlock, int error)
     {
         dictionaryReads.bytesBeforeBlock = bytesBeforeBlock;
+        dictionaryReads.error = error;
         dictionaryReads.blockingDescriptors = 0;
         dictionaryReads.blocking = true;
     }
@@ -598,7 +600,7 @@ extern "C" ssize_t read(int fd, void *buffer, size_t count)
         if (!(::fcntl(fd, F_GETFL) & O_NONBLOCK))
             ++dictionaryReads.blockingDescriptors;
         if (dictionaryReads.bytesBeforeBlock == 0) {
-            errno = EAGAIN;
+            errno = dictionaryReads.error;
             return -1;
         }
         count = std::min(count, size_t(dictionaryReads.bytesBeforeBlock));
@@ -610,9 +612,9 @@ extern "C" ssize_t read(int fd, void *buffer, size_t count)
     return ssize_t(::syscall(SYS_read, fd, buffer, count));
 }
 
-// A file whose read would block is a file that cannot be read: every search fails at once,
-// the listing keeps what it completed, and the checker reports a read error where the read
-// stopped, and nothing it cannot know about the rest of the file.
+// A file whose read would block is a file that cannot be read, as one whose read fails with
+// EIO is: every search fails, the listing keeps what it completed, and the checker reports a
+// read error where the read stopped, and nothing it cannot know about the rest of the file.
 TEST_F(HostileTest, ReadThatWouldBlock)
 {
     const std::string bytes = lines(kWellFormed);
@@ -623,25 +625,28 @@ TEST_F(HostileTest, ReadThatWouldBlock)
     struct Case
     {
         const char *name;
+        int error;
         qint64 bytesBeforeBlock;
         Expected expected;
         std::vector<std::pair<FindingCode, qint64>> findings;
     };
+    const Expected failedAtOnce = {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle};
+    const Expected failedAfterFirst = {Outcome::Failed,          {a}, Outcome::Failed, {a}, {a},
+                                       QString::fromUtf8(kTitle)};
+    // The picture read before is still looked for; the cross-reference to a record never
+    // read is not called dangling.
+    const std::vector<std::pair<FindingCode, qint64>> afterFirst = {
+        {FindingCode::MissingPicture, 7}, {FindingCode::ReadError, 10}};
     const std::vector<Case> cases = {
         // Not "the file is empty", nor a missing title or '*end'.
-        {"at the first read",
-         0,
-         {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle},
-         {{FindingCode::ReadError, 1}}},
-        // The picture read before is still looked for; the cross-reference to a record
-        // never read is not called dangling.
-        {"after the first record",
-         afterFirstRecord,
-         {Outcome::Failed, {a}, Outcome::Failed, {a}, {a}, QString::fromUtf8(kTitle)},
-         {{FindingCode::MissingPicture, 7}, {FindingCode::ReadError, 10}}},
+        {"would block at the first read", EAGAIN, 0, failedAtOnce, {{FindingCode::ReadError, 1}}},
+        {"would block after the first record", EAGAIN, afterFirstRecord, failedAfterFirst,
+         afterFirst},
+        {"EIO at the first read", EIO, 0, failedAtOnce, {{FindingCode::ReadError, 1}}},
+        {"EIO after the first record", EIO, afterFirstRecord, failedAfterFirst, afterFirst},
     };
     for (const Case &c : cases) {
-        const BlockingReads blocking(c.bytesBeforeBlock);
+        const BlockingReads blocking(c.bytesBeforeBlock, c.error);
         // Each operation reads the file afresh; the block counts from its first read.
         auto fresh = [&] { dictionaryReads.bytesBeforeBlock = c.bytesBeforeBlock; };
         fresh();
