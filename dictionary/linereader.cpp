@@ -51,6 +51,10 @@ bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
         return false;
     bool ok = true;
     try {
+        // The size the file has now, as a hint: it may still grow or shrink while read.
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && st.st_size >= 0)
+            bytes.reserve(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
         for (;;) {
             // One byte past the limit tells a file that is too long from one that just fits.
             const qint64 room = std::min<qint64>(maxBytes + 1 - bytes.size(), kChunk);
