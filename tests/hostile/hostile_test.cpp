@@ -517,10 +517,16 @@ TEST_F(HostileTest, LineLongerThanTheCeiling)
         // jtntool once, on a line far longer than its memory limit.
         if (c.size <= ceiling + 1)
             continue;
-        const ToolRun search = jtntool({"search", path, "甲"});
+        const ToolRun search = jtntool({"--json", "search", path, "甲"});
         EXPECT_EQ(search.exitCode, 1) << c.name;
-        EXPECT_EQ(search.out, "failed: 0 hits\n") << c.name;
-        EXPECT_EQ(jtntool({"list", path, "8"}).out, "completed: 0 hits\n") << c.name;
+        const QJsonObject o = QJsonDocument::fromJson(search.out).object();
+        EXPECT_EQ(o["outcome"].toString(), u"failed"_qs) << c.name;
+        EXPECT_EQ(o["reason"].toString(), u"read-error"_qs) << c.name;
+        EXPECT_EQ(o["line"].toInt(), c.line) << c.name;
+        EXPECT_TRUE(o["message"].toString().contains(u"longer than 64 MiB"_qs)) << c.name;
+        const ToolRun list = jtntool({"list", path, "8"});
+        EXPECT_EQ(list.exitCode, 1) << c.name;
+        EXPECT_EQ(list.out, "failed: 0 hits\n") << c.name;
     }
 
     // Exactly the ceiling is still a line.
@@ -666,7 +672,8 @@ TEST_F(HostileTest, ReadThatWouldBlock)
         const dictionary::CheckReport report = dictionary::checkDictionary(path);
         std::vector<std::pair<FindingCode, qint64>> found;
         for (const dictionary::Finding &f : report.findings)
-            found.emplace_back(f.code, f.line);
+            if (f.file.isEmpty()) // not about the manual beside it, which is missing
+                found.emplace_back(f.code, f.line);
         EXPECT_EQ(found, c.findings) << c.name;
         EXPECT_EQ(dictionaryReads.blockingDescriptors, 0) << c.name;
     }
@@ -702,6 +709,12 @@ TEST_F(HostileTest, JtntoolShowsControlCharacters)
         EXPECT_EQ(list.out, "completed: 1 hit\n" + c.shown + reading + "\n") << c.name;
         const ToolRun search = jtntool({"search", path, "こう"});
         EXPECT_EQ(search.out, "completed: 1 hit\n" + c.shown + reading + "\n") << c.name;
+        // show writes the body's own line breaks as they are, and nothing else.
+        const ToolRun show = jtntool({"show", path, "こう"});
+        EXPECT_TRUE(show.out.contains("\n== " + c.shown + reading + "\n")) << c.name;
+        EXPECT_TRUE(show.out.contains("\n\xe3\x80\x90" + c.shown + "\xe3\x80\x91" + reading +
+                                      "\n\n-- related\n"))
+            << c.name << show.out.toStdString();
 
         const ToolRun json = jtntool({"--json", "list", path, "8"});
         for (const char control : {'\x1b', '\x07', '\x7f', '\0', '\t'})
