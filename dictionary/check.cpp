@@ -7,9 +7,12 @@
 #include "dictionary/text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringMatcher>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -493,6 +496,7 @@ private:
 
     Line line_;
     qint64 lines_ = 0;
+    bool readFailed_ = false; // the file was not read to its end: nothing is known of it
     Where where_ = Where::Outside;
     Record record_;
     int records_ = 0;
@@ -576,24 +580,46 @@ CheckReport Checker::run()
             QStringLiteral("the file cannot be opened as an ordinary file: every search fails"));
         return std::move(report_);
     }
-    std::string_view bytes;
-    while (reader.next(bytes)) {
-        ++lines_;
-        if (lines_ == 1 && bytes.starts_with(kByteOrderMark)) {
-            byteOrderMark_ = true;
-            // The viewer reads the mark as part of the first line; every test of that line
-            // sees it, so the checker does too. Only the byte findings leave it out.
+    // A line or a record larger than the memory left ends the reading as a failed read does.
+    bool outOfMemory = false;
+    try {
+        std::string_view bytes;
+        while (reader.next(bytes)) {
+            ++lines_;
+            if (lines_ == 1 && bytes.starts_with(kByteOrderMark)) {
+                byteOrderMark_ = true;
+                // The viewer reads the mark as part of the first line; every test of that
+                // line sees it, so the checker does too. Only the byte findings leave it out.
+            }
+            classify(bytes);
+            if (where_ != Where::AfterFileEnd)
+                checkBytes();
+            follow();
         }
-        classify(bytes);
-        if (where_ != Where::AfterFileEnd)
-            checkBytes();
-        follow();
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
     }
-    if (reader.failed()) {
+    readFailed_ = reader.failed() || outOfMemory;
+    if (readFailed_) {
+        QString message;
+        if (reader.lineTooLong()) {
+            message = QStringLiteral("this line is longer than %1 MiB, more than the viewer "
+                                     "reads as one line")
+                          .arg(LineReader::maxLineLength >> 20);
+        } else if (outOfMemory) {
+            message = QStringLiteral("there is not enough memory to read the file past this "
+                                     "point");
+        } else {
+            message = QStringLiteral("the file could not be read past this point");
+        }
         add(Severity::Error, FindingCode::ReadError, lines_ + 1,
-            QStringLiteral("the file could not be read past this point"));
+            message + QStringLiteral(": every search that reads this far fails, and the "
+                                     "listings end here"));
     }
-    finish();
+    try {
+        finish();
+    } catch (const std::bad_alloc &) {
+    }
     // A finding that follows from a mistake elsewhere comes right after that mistake's own
     // finding, so that an author fixes the cause first.
     std::stable_sort(report_.findings.begin(), report_.findings.end(),
@@ -1179,6 +1205,12 @@ void Checker::finish()
     flushStrayLines();
     tellUnknownLetter(false);
 
+    // Where a read failed, the file's end was never seen: how it ends, whether it has a
+    // title and what the jump searches find are unknown, and every search fails anyway.
+    if (readFailed_) {
+        resolvePictures();
+        return;
+    }
     const QString failure = QStringLiteral(" (the viewer says 辞書読み込みに失敗しました)");
     switch (where_) {
     case Where::Headword:
@@ -1362,6 +1394,37 @@ void Checker::resolveCrossReferences()
     }
 }
 
+// Why there is no ordinary file at path, as a predicate: "does not exist", or what is there
+// instead, which the viewer cannot show either.
+QString whatStandsAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("is a folder, not a file");
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("is a FIFO (a named pipe), not a file");
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return QStringLiteral("is a device, not a file");
+        if (S_ISSOCK(st.st_mode))
+            return QStringLiteral("is a socket, not a file");
+        return QStringLiteral("is not an ordinary file");
+    }
+    const int error = errno;
+    if (error == ELOOP)
+        return QStringLiteral("is a symbolic link that leads round in a loop");
+    if (error == EACCES)
+        return QStringLiteral("cannot be reached: permission denied on a folder on its way");
+    if (error == ENOTDIR)
+        return QStringLiteral("does not exist: a part of its path is a file, not a folder");
+    if (error == ENOENT && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return QStringLiteral("is a symbolic link to something that does not exist");
+    if (error == ENOENT)
+        return QStringLiteral("does not exist");
+    return QStringLiteral("cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
 void Checker::resolvePictures()
 {
     const QDir folder = QFileInfo(path_).absoluteDir();
@@ -1393,8 +1456,8 @@ void Checker::resolvePictures()
                 status = *it;
             }
             if (status == PictureStatus::Missing) {
-                message = QStringLiteral("the picture file ") + quoted(name) +
-                          QStringLiteral(" does not exist");
+                message = QStringLiteral("the picture file ") + quoted(name) + u' ' +
+                          whatStandsAt(resolved);
                 if (resolved != name)
                     message += QStringLiteral(" (looked for as ") + resolved + u')';
                 if (name.contains(u'\\'))

@@ -1,8 +1,10 @@
 #include "dictionary/linereader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,76 @@ namespace dictionary {
 
 namespace {
 constexpr size_t kChunk = LineReader::chunkSize;
+}
+
+int openForReading(const QString &path, int *error)
+{
+    int ignored = 0;
+    int &why = error ? *error : ignored;
+    why = 0;
+    const QByteArray name = path.toLocal8Bit();
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer (the file is refused
+    // below in that case anyway), and it stays set: an ordinary file never blocks, and a
+    // kernel file that only looks like one (a link to /proc/kmsg) then fails its read with
+    // EAGAIN rather than holding the program up for good.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        why = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        why = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    bytes.clear();
+    const int fd = openForReading(path);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    try {
+        // The size the file has now, as a hint: it may still grow or shrink while read.
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && st.st_size >= 0)
+            bytes.reserve(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
+        for (;;) {
+            // One byte past the limit tells a file that is too long from one that just fits.
+            const qint64 room = std::min<qint64>(maxBytes + 1 - bytes.size(), kChunk);
+            if (room <= 0) {
+                ok = false;
+                break;
+            }
+            const qsizetype at = bytes.size();
+            bytes.resize(at + room);
+            const ssize_t n = ::read(fd, bytes.data() + at, size_t(room));
+            if (n < 0 && errno == EINTR) {
+                bytes.resize(at);
+                continue;
+            }
+            bytes.resize(at + std::max<ssize_t>(n, 0));
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    ::close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }
 
 LineReader::~LineReader()
@@ -21,40 +93,29 @@ bool LineReader::open(const QString &path)
 {
     close();
     failed_ = false;
+    lineTooLong_ = false;
     notOrdinary_ = false;
     error_ = 0;
     eof_ = false;
     begin_ = end_ = 0;
     consumed_ = 0;
-    const QByteArray name = path.toLocal8Bit();
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the file is
-    // refused below in that case anyway.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openForReading(path, &error_);
     if (fd < 0) {
-        error_ = errno;
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error_ = errno;
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
         notOrdinary_ = error_ == 0;
-        ::close(fd);
         return false;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    fd_ = fd;
     if (capacity_ < kChunk) {
-        buffer_.reset(new char[kChunk]);
+        buffer_.reset(new (std::nothrow) char[kChunk]);
+        if (!buffer_) {
+            capacity_ = 0;
+            error_ = ENOMEM;
+            ::close(fd);
+            return false;
+        }
         capacity_ = kChunk;
     }
+    fd_ = fd;
     return true;
 }
 
@@ -66,6 +127,15 @@ void LineReader::close()
     }
     begin_ = end_ = 0;
     eof_ = true;
+}
+
+bool LineReader::fail(int error, bool tooLong)
+{
+    failed_ = true;
+    error_ = error;
+    lineTooLong_ = tooLong;
+    eof_ = true;
+    return false;
 }
 
 // Moves the unread bytes to the front of the buffer and reads more behind them; grows the
@@ -80,8 +150,15 @@ bool LineReader::fill()
         end_ -= begin_;
         begin_ = 0;
     }
+    // The unread bytes are the start of one line, at most followed by the CR that may end
+    // it: past the ceiling, that line is refused before the buffer grows any further.
+    const size_t pending = end_ - (end_ > 0 && buffer_[end_ - 1] == '\r' ? 1 : 0);
+    if (pending > maxLineLength)
+        return fail(EFBIG, true);
     if (capacity_ - end_ < kChunk / 2) {
-        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity_ * 2]);
+        if (!larger)
+            return fail(ENOMEM, false);
         std::memcpy(larger.get(), buffer_.get(), end_);
         buffer_ = std::move(larger);
         capacity_ *= 2;
@@ -94,10 +171,9 @@ bool LineReader::fill()
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            failed_ = true;
-            error_ = errno;
-        }
+        // EAGAIN too: a file whose read would block is a file that cannot be read.
+        if (n < 0)
+            return fail(errno, false);
         eof_ = true;
         return false;
     }
@@ -120,6 +196,8 @@ bool LineReader::next(std::string_view &line)
         if (cr) {
             const size_t at = size_t(static_cast<const char *>(cr) - base);
             if (at + 1 < end_ || eof_) {
+                if (at - begin_ > maxLineLength)
+                    return fail(EFBIG, true);
                 line = std::string_view(base + begin_, at - begin_);
                 begin_ = at + 1;
                 if (begin_ < end_ && base[begin_] == '\n')
@@ -129,6 +207,8 @@ bool LineReader::next(std::string_view &line)
             // A CR at the very end of what was read: the next byte decides whether it
             // is CR LF, so read on before handing out the line.
             const size_t offset = at - begin_;
+            if (offset > maxLineLength)
+                return fail(EFBIG, true);
             if (!fill()) {
                 line = std::string_view(buffer_.get() + begin_, offset);
                 begin_ = end_;
@@ -144,10 +224,34 @@ bool LineReader::next(std::string_view &line)
         }
         if (failed_ || begin_ >= end_)
             return false;
+        if (end_ - begin_ > maxLineLength)
+            return fail(EFBIG, true);
         line = std::string_view(buffer_.get() + begin_, end_ - begin_);
         begin_ = end_;
         return true;
     }
+}
+
+// Refuses the lines from a line start at from up to a line start or a CR at to when one of
+// them is longer than the ceiling, leaving begin_ at its start. Looked at only where the
+// bytes are that many.
+bool LineReader::refuseLongLine(size_t from, size_t to)
+{
+    if (to - from <= maxLineLength)
+        return false;
+    const char *base = buffer_.get();
+    for (size_t start = from; start < to;) {
+        const void *cr = std::memchr(base + start, '\r', to - start);
+        const size_t end = cr ? size_t(static_cast<const char *>(cr) - base) : to;
+        if (end - start > maxLineLength) {
+            begin_ = start;
+            return !fail(EFBIG, true);
+        }
+        start = end + 1;
+        if (start < to && base[start] == '\n')
+            ++start;
+    }
+    return false;
 }
 
 bool LineReader::skipPastRecordEnd()
@@ -172,10 +276,15 @@ bool LineReader::skipPastRecordEnd()
             if (at + 2 >= end_ && !eof_) {
                 // Too near the end of what was read to see the whole line break: read on
                 // from this line's start.
+                if (refuseLongLine(begin_, at))
+                    return false;
                 begin_ = at;
                 nearEnd = true;
                 break;
             }
+            // The lines passed over count against the ceiling as the lines read do.
+            if ((at + 1 == end_ || base[at + 1] == '\r') && refuseLongLine(begin_, at))
+                return false;
             if (at + 1 == end_) {
                 begin_ = end_;
                 return true;
@@ -195,6 +304,8 @@ bool LineReader::skipPastRecordEnd()
                 limit > begin_ ? ::memrchr(base + begin_, '\r', limit - begin_) : nullptr;
             if (cr) {
                 const size_t at = size_t(static_cast<const char *>(cr) - base);
+                if (refuseLongLine(begin_, at))
+                    return false;
                 begin_ = at + 1;
                 if (base[begin_] == '\n')
                     ++begin_;

@@ -19,13 +19,20 @@ public:
     // while they are scanned; a line longer than that grows the buffer.
     static constexpr size_t chunkSize = size_t(1) << 18;
 
+    // The longest line the reader hands out, line break not counted: 64 MiB, thousands of
+    // times any line a dictionary or a manual holds. A longer line is a read failure, found
+    // as soon as the reader holds that many bytes of it, so a file that is one endless line
+    // never takes the buffer past a few times this (failed() and lineTooLong() tell).
+    static constexpr size_t maxLineLength = size_t(64) << 20;
+
     LineReader() = default;
     ~LineReader();
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
 
     // Opens an ordinary file for reading. A directory, a FIFO or any other kind of file
-    // is refused without blocking.
+    // is refused without blocking, and no read ever waits: a file whose read would block
+    // (a kernel file that only looks ordinary) fails at that read (see openForReading).
     bool open(const QString &path);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -42,11 +49,16 @@ public:
     // looks only at the slashes and the bytes around them.
     bool skipPastRecordEnd();
 
-    // True after a read error of the operating system (not at a plain end of file).
+    // True after a read error of the operating system, a read that would block, a line
+    // longer than maxLineLength or no memory for the buffer (not at a plain end of file).
     bool failed() const { return failed_; }
+    // True when the failure was a line longer than maxLineLength.
+    bool lineTooLong() const { return lineTooLong_; }
 
-    // Why open() or a read failed: the errno of the system call; 0 when open() refused a
-    // file that is not an ordinary file (notOrdinary() tells).
+    // Why open() or a read failed: the errno of the system call (EAGAIN for a read that
+    // would block, ENOMEM when the buffer could not grow, EFBIG for a line longer than
+    // maxLineLength); 0 when open() refused a file that is not an ordinary file
+    // (notOrdinary() tells).
     int error() const { return error_; }
     bool notOrdinary() const { return notOrdinary_; }
 
@@ -56,6 +68,8 @@ public:
 
 private:
     bool fill();
+    bool fail(int error, bool tooLong);
+    bool refuseLongLine(size_t from, size_t to);
 
     int fd_ = -1;
     // Not zero-filled: only the bytes up to end_ are ever read.
@@ -65,10 +79,23 @@ private:
     size_t end_ = 0;   // one past the last byte read into the buffer
     bool eof_ = false;
     bool failed_ = false;
+    bool lineTooLong_ = false;
     bool notOrdinary_ = false;
     int error_ = 0;
     quint64 consumed_ = 0; // bytes dropped from the front of the buffer since open()
 };
+
+// Opens path for reading as an ordinary file and returns its descriptor, or -1 when it
+// cannot be opened or is no ordinary file (a directory, a FIFO, a device), without ever
+// waiting on the open. The descriptor stays non-blocking: a read that would block fails
+// with EAGAIN instead of holding up the program. On -1, error (when given) is the errno of
+// the failing call, EISDIR for a directory, or 0 for any other file that is not ordinary.
+int openForReading(const QString &path, int *error = nullptr);
+
+// Reads the whole ordinary file at path through openForReading, at most maxBytes of it.
+// Returns false when it cannot be opened, a read fails or would block, or it holds more
+// than maxBytes; the picture loader takes its files this way.
+bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
 
 // Opens and closes a reader with the scope of a run: the file is closed on every path.
 class OpenFile

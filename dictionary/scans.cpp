@@ -5,7 +5,9 @@
 #include "dictionary/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +87,9 @@ public:
 
     // Why the run that has just failed failed: called before the file is closed.
     FailureDetail failure(const ResultTables *tables);
+    // The run ended at an allocation failure: a line or a record larger than the memory
+    // left.
+    void ranOutOfMemory() { outOfMemory_ = true; }
 
     // The record loop's step to the next record: when the file has a further line, the
     // marker scan reads until "*end" or a line that starts a record (isMarker). End: no
@@ -129,6 +134,7 @@ private:
     LineReader reader_;
     OpenFile file_;
     bool ranOut_ = false;
+    bool outOfMemory_ = false;
     std::string_view last_;
 };
 
@@ -157,7 +163,14 @@ FailureDetail Scan::failure(const ResultTables *tables)
         return why;
     }
     const qint64 linesRead = linesIn(path_, reader_.position());
-    if (reader_.failed()) {
+    if (reader_.lineTooLong()) {
+        why.reason = Reason::LineTooLong;
+        why.line = linesRead + 1;
+    } else if (outOfMemory_) {
+        why.reason = Reason::ReadError;
+        why.error = ENOMEM;
+        why.line = linesRead + 1;
+    } else if (reader_.failed()) {
         why.reason = Reason::ReadError;
         why.error = reader_.error();
         why.line = linesRead + 1;
@@ -212,8 +225,11 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, 
 
 } // namespace
 
+// Each operation catches an allocation failure at its boundary and ends as a failed read
+// does: a file can hold a line or a record larger than the memory left.
+
 void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why)
-{
+try {
     Scan scan(path);
     if (why)
         *why = FailureDetail();
@@ -234,6 +250,9 @@ void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why)
     }
     if (why && scan.failed())
         *why = scan.failure(nullptr);
+} catch (const std::bad_alloc &) {
+    if (why)
+        *why = {FailureDetail::Reason::ReadError, ENOMEM, 0};
 }
 
 namespace {
@@ -462,7 +481,12 @@ Outcome runScan(const QString &path, ResultTables &tables, FailureDetail *why, R
 {
     tables.empty();
     Scan scan(path);
-    const Outcome outcome = run(scan);
+    Outcome outcome = Outcome::Failed;
+    try {
+        outcome = run(scan);
+    } catch (const std::bad_alloc &) {
+        scan.ranOutOfMemory();
+    }
     if (why)
         *why = outcome == Outcome::Failed ? scan.failure(&tables) : FailureDetail();
     return outcome;

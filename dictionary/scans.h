@@ -19,6 +19,8 @@ struct FailureDetail
         CannotOpen,      // open() failed: error holds its errno
         NotOrdinaryFile, // a FIFO, a device or a socket, refused without reading
         ReadError,       // the operating system failed a read: error, and line being read
+                         // (ENOMEM: the line or record was larger than the memory left)
+        LineTooLong,     // line is longer than LineReader::maxLineLength
         EndOfFile,       // a read found no further line: line is the file's last line
         TooManyHits,     // a 5002nd hit: line is where it would have been stored
         TooManyRelated,  // a 22nd cross-reference line in a taken record, at line

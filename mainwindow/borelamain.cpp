@@ -5,6 +5,7 @@
 #include "mainwindow/controldesign.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
+#include "mainwindow/shownline.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -602,10 +603,10 @@ void BORELAMAIN::hyouji()
     QStringList titles;
     titles.reserve(tables.kensu);
     for (int hit = 0; hit < tables.kensu; ++hit)
-        titles << tables.midasi[hit];
+        titles << shownLine(tables.midasi[hit]);
     fillList(List1, titles);
 
-    Text1->setPlainText(tables.naiyou[0]);
+    Text1->setPlainText(shownLines(tables.naiyou[0]));
     fillRelatedAndPictureLists(0);
 
     if (!mae.isEmpty())
@@ -618,12 +619,12 @@ void BORELAMAIN::fillRelatedAndPictureLists(int hit)
 {
     QStringList related;
     for (int slot = 0; slot < shownRelatedRows; ++slot)
-        related << tables.related(hit, slot).value_or(QString());
+        related << shownLine(tables.related(hit, slot).value_or(QString()));
     fillList(List2, related);
 
     QStringList pictures;
     for (int slot = 0; slot < shownPictureRows; ++slot)
-        pictures << tables.picture(hit, slot).value_or(QString());
+        pictures << shownLine(tables.picture(hit, slot).value_or(QString()));
     fillList(List4, pictures);
 }
 
@@ -662,8 +663,7 @@ void BORELAMAIN::showTitleLine()
 // millions of characters would hold the window up for seconds at every focus change.
 void BORELAMAIN::setTitleCaption()
 {
-    Label2->setText(jisyomei.size() > longestTitleShown ? jisyomei.first(longestTitleShown)
-                                                        : jisyomei);
+    Label2->setText(shownLine(jisyomei));
     // A label sized to an empty caption would still be a block of its colour, as high as a
     // line: without a title there is nothing to show.
     if (Label2->text().isEmpty())

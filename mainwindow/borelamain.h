@@ -40,9 +40,6 @@ public:
     int idou = 0;          // 1 while the splitter bar is dragged
     float idoutop = 0;     // last top of the tracking bar during a drag, in twips
 
-    // The most characters of jisyomei that the title label shows.
-    static constexpr qsizetype longestTitleShown = 2000;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

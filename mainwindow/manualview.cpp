@@ -8,6 +8,7 @@
 #include "mainwindow/borelamain.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/modelayout.h"
+#include "mainwindow/shownline.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -31,9 +33,16 @@ bool readManual(QStringList &rows)
     const dictionary::OpenFile file(reader, dictionary::manualFileName);
     if (!file)
         return false;
+    // A line never decodes to fewer characters than half its bytes, so the bytes decoded of
+    // a long line are enough to show it cut; the rest of it is never decoded.
+    constexpr size_t bytesShown = 2 * (longestLineShown + 1);
     std::string_view line;
-    while (reader.next(line))
-        rows << dictionary::decodeCp932(line);
+    try {
+        while (reader.next(line))
+            rows << shownLine(dictionary::decodeCp932(line.substr(0, bytesShown)));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     return !reader.failed();
 }
 

@@ -7,6 +7,7 @@
 #include "dictionary/text.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
+#include "mainwindow/shownline.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,7 +53,8 @@ void BORELAMAIN::List1_Click()
     if (!body || !title)
         return;
 
-    Text1->setPlainText(*body);
+    const QString shownBody = shownLines(*body);
+    Text1->setPlainText(shownBody);
 
     // Every hit title holds "《": the text before it is the headword and one space.
     const qsizetype p = title->indexOf(readingOpens);
@@ -72,11 +74,17 @@ void BORELAMAIN::List1_Click()
         if (q < 0)
             return;
         Text1->setFocus();
-        QTextCursor selection(Text1->document());
-        selection.setPosition(boxPosition(*body, q));
-        selection.setPosition(boxPosition(*body, q + t.size()), QTextCursor::KeepAnchor);
-        Text1->setTextCursor(selection);
-        Text1->ensureCursorVisible();
+        // The box shows long lines cut: the text is selected where the box shows it, and
+        // not at all when it stands only in the part of a line that was cut.
+        const qsizetype shownAt = shownBody.indexOf(t);
+        if (shownAt >= 0) {
+            QTextCursor selection(Text1->document());
+            selection.setPosition(boxPosition(shownBody, shownAt));
+            selection.setPosition(boxPosition(shownBody, shownAt + t.size()),
+                                  QTextCursor::KeepAnchor);
+            Text1->setTextCursor(selection);
+            Text1->ensureCursorVisible();
+        }
     }
 
     fillRelatedAndPictureLists(i);

@@ -5,6 +5,9 @@
 
 #include "fixtures.h"
 
+#include "dictionary/check.h"
+#include "dictionary/linereader.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,15 +22,21 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+using dictionary::FindingCode;
 using dictionary::Outcome;
 using dictionary::ResultTables;
 using fixtures::cp932;
@@ -444,4 +453,282 @@ TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
     const ToolRun list = jtntool({"list", large, "1"}, limit);
     EXPECT_EQ(list.exitCode, 1);
     EXPECT_TRUE(list.out.startsWith("cut: 5001 hits\n")) << list.out.left(200).data();
+}
+
+// ---- A line longer than the line reader's ceiling ----------------------------------------
+
+namespace {
+
+// Writes prefix, then size bytes of NUL without a line break (a hole in the file, which
+// takes no disk space), then suffix.
+void writeSparse(const QString &path, const std::string &prefix, qint64 size,
+                 const std::string &suffix)
+{
+    writeFile(path, prefix);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const off_t end = off_t(prefix.size()) + off_t(size);
+    ASSERT_EQ(::ftruncate(fd, end), 0);
+    ASSERT_EQ(::pwrite(fd, suffix.data(), suffix.size(), end), ssize_t(suffix.size()));
+    ::close(fd);
+}
+
+} // namespace
+
+// A line longer than the ceiling is a read failure wherever it stands, found when the reader
+// holds that much of it: the search fails, the listing ends there, the checker tells the
+// line, and jtntool fails the same way under a memory limit far below the file's size.
+TEST_F(HostileTest, LineLongerThanTheCeiling)
+{
+    const qint64 ceiling = qint64(dictionary::LineReader::maxLineLength);
+    const std::string head = lines({kTitle, "Y", "甲", "こう"});
+    const std::string tail = "\r\n" + lines({"/", "Y", "乙", "おつ", "/", "*end"});
+    struct Case
+    {
+        std::string name;
+        std::string prefix;
+        qint64 size;
+        std::string suffix;
+        qint64 line; // the line the checker names
+    };
+    const std::vector<Case> cases = {
+        {"body line one byte over", head, ceiling + 1, tail, 5},
+        {"body running 3 GiB into the end of the file", head, qint64(3) << 30, "", 5},
+        {"headword of 3 GiB", lines({kTitle, "Y"}), qint64(3) << 30, tail, 3},
+        // The headword search passes over the record without reading its lines one by one.
+        {"in a record the headword search skips", lines({kTitle, "Y", "丙", "へい"}), ceiling + 1,
+         tail, 5},
+    };
+    for (const Case &c : cases) {
+        writeSparse(path, c.prefix, c.size, c.suffix);
+        expectOutcomes(c.name,
+                       {Outcome::Failed, {}, Outcome::Failed, {}, {}, QString::fromUtf8(kTitle)});
+
+        const dictionary::CheckReport report = dictionary::checkDictionary(path);
+        const auto readError = std::find_if(report.findings.begin(), report.findings.end(),
+                                            [](const dictionary::Finding &f) {
+                                                return f.code == dictionary::FindingCode::ReadError;
+                                            });
+        ASSERT_NE(readError, report.findings.end()) << c.name;
+        EXPECT_EQ(readError->line, c.line) << c.name;
+        EXPECT_TRUE(readError->message.contains(u"longer than 64 MiB"_qs)) << c.name;
+
+        // jtntool once, on a line far longer than its memory limit.
+        if (c.size <= ceiling + 1)
+            continue;
+        const ToolRun search = jtntool({"--json", "search", path, "甲"});
+        EXPECT_EQ(search.exitCode, 1) << c.name;
+        const QJsonObject o = QJsonDocument::fromJson(search.out).object();
+        EXPECT_EQ(o["outcome"].toString(), u"failed"_qs) << c.name;
+        EXPECT_EQ(o["reason"].toString(), u"read-error"_qs) << c.name;
+        EXPECT_EQ(o["line"].toInt(), c.line) << c.name;
+        EXPECT_TRUE(o["message"].toString().contains(u"longer than 64 MiB"_qs)) << c.name;
+        const ToolRun list = jtntool({"list", path, "8"});
+        EXPECT_EQ(list.exitCode, 1) << c.name;
+        EXPECT_EQ(list.out, "failed: 0 hits\n") << c.name;
+    }
+
+    // Exactly the ceiling is still a line.
+    writeSparse(path, head, ceiling, tail);
+    const Result atCeiling = run(Op::Body, u"乙"_qs);
+    EXPECT_EQ(atCeiling.outcome, Outcome::Completed);
+    EXPECT_EQ(atCeiling.titles, QStringList{title("乙", "おつ")});
+}
+
+// A line below the ceiling may still be larger than the memory left: under every limit the
+// run ends as a completed or a failed search, never killed by an allocation failure.
+TEST_F(HostileTest, NoAbortWhenMemoryRunsOut)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
+    writeSparse(path, lines({kTitle, "Y"}), qint64(60) << 20,
+                "\r\n" + lines({"こう", "本文", "/", "*end"}));
+    for (const rlim_t megabytes : {64, 256, 384}) {
+        for (const char *verb : {"search", "body", "list", "check"}) {
+            const QString argument = QString::fromUtf8(verb) == u"list"_qs ? u"8"_qs : u"こう"_qs;
+            QStringList args = {QString::fromUtf8(verb), path};
+            if (QString::fromUtf8(verb) != u"check"_qs)
+                args << argument;
+            const ToolRun r = jtntool(args, megabytes << 20);
+            EXPECT_GE(r.exitCode, 0) << verb << " under " << megabytes << " MiB";
+            EXPECT_LE(r.exitCode, 2) << verb << " under " << megabytes << " MiB";
+        }
+    }
+}
+
+// ---- A read that would block ---------------------------------------------------------------
+
+namespace {
+
+// The program's reads of the dictionary file. This test program's own read() stands in for
+// the system's and passes every call on; while a block is set, the dictionary's reads hand
+// out that many bytes and then fail as a file whose read would block does on a
+// non-blocking descriptor, with EAGAIN. It notes any read of a blocking descriptor, which
+// on such a file would wait for good.
+struct DictionaryReads
+{
+    std::atomic<bool> blocking = false;
+    qint64 bytesBeforeBlock = 0;
+    int error = EAGAIN; // or EIO, as a failing disk gives
+    std::atomic<int> blockingDescriptors = 0;
+};
+DictionaryReads dictionaryReads;
+
+bool readsTheDictionary(int fd)
+{
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    return length > 0 && std::string_view(target, size_t(length)).ends_with("/quelvora.jtn");
+}
+
+class BlockingReads
+{
+public:
+    BlockingReads(qint64 bytesBeforeBlock, int error)
+    {
+        dictionaryReads.bytesBeforeBlock = bytesBeforeBlock;
+        dictionaryReads.error = error;
+        dictionaryReads.blockingDescriptors = 0;
+        dictionaryReads.blocking = true;
+    }
+    ~BlockingReads() { dictionaryReads.blocking = false; }
+    BlockingReads(const BlockingReads &) = delete;
+    BlockingReads &operator=(const BlockingReads &) = delete;
+};
+
+} // namespace
+
+extern "C" ssize_t read(int fd, void *buffer, size_t count)
+{
+    if (dictionaryReads.blocking && readsTheDictionary(fd)) {
+        if (!(::fcntl(fd, F_GETFL) & O_NONBLOCK))
+            ++dictionaryReads.blockingDescriptors;
+        if (dictionaryReads.bytesBeforeBlock == 0) {
+            errno = dictionaryReads.error;
+            return -1;
+        }
+        count = std::min(count, size_t(dictionaryReads.bytesBeforeBlock));
+        const auto n = ssize_t(::syscall(SYS_read, fd, buffer, count));
+        if (n > 0)
+            dictionaryReads.bytesBeforeBlock -= n;
+        return n;
+    }
+    return ssize_t(::syscall(SYS_read, fd, buffer, count));
+}
+
+// A file whose read would block is a file that cannot be read, as one whose read fails with
+// EIO is: every search fails, the listing keeps what it completed, and the checker reports a
+// read error where the read stopped, and nothing it cannot know about the rest of the file.
+TEST_F(HostileTest, ReadThatWouldBlock)
+{
+    const std::string bytes = lines(kWellFormed);
+    writeFile(path, bytes);
+    const QString a = title("甲", "こう");
+    const qint64 afterFirstRecord = qint64(
+        lines({kTitle, "Y", "甲", "こう", "本文の一行", "→乙", "pic=a.png", "/", "G"}).size());
+    struct Case
+    {
+        const char *name;
+        int error;
+        qint64 bytesBeforeBlock;
+        Expected expected;
+        std::vector<std::pair<FindingCode, qint64>> findings;
+    };
+    const Expected failedAtOnce = {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle};
+    const Expected failedAfterFirst = {Outcome::Failed,          {a}, Outcome::Failed, {a}, {a},
+                                       QString::fromUtf8(kTitle)};
+    // The picture read before is still looked for; the cross-reference to a record never
+    // read is not called dangling.
+    const std::vector<std::pair<FindingCode, qint64>> afterFirst = {
+        {FindingCode::MissingPicture, 7}, {FindingCode::ReadError, 10}};
+    const std::vector<Case> cases = {
+        // Not "the file is empty", nor a missing title or '*end'.
+        {"would block at the first read", EAGAIN, 0, failedAtOnce, {{FindingCode::ReadError, 1}}},
+        {"would block after the first record", EAGAIN, afterFirstRecord, failedAfterFirst,
+         afterFirst},
+        {"EIO at the first read", EIO, 0, failedAtOnce, {{FindingCode::ReadError, 1}}},
+        {"EIO after the first record", EIO, afterFirstRecord, failedAfterFirst, afterFirst},
+    };
+    for (const Case &c : cases) {
+        const BlockingReads blocking(c.bytesBeforeBlock, c.error);
+        // Each operation reads the file afresh; the block counts from its first read.
+        auto fresh = [&] { dictionaryReads.bytesBeforeBlock = c.bytesBeforeBlock; };
+        fresh();
+        const Result headword = run(Op::Headword);
+        EXPECT_EQ(headword.outcome, c.expected.headword) << c.name;
+        EXPECT_EQ(headword.titles, c.expected.headwordTitles) << c.name;
+        fresh();
+        const Result body = run(Op::Body);
+        EXPECT_EQ(body.outcome, c.expected.body) << c.name;
+        EXPECT_EQ(body.titles, c.expected.bodyTitles) << c.name;
+        fresh();
+        EXPECT_EQ(run(Op::List).titles, c.expected.listed) << c.name;
+        fresh();
+        EXPECT_EQ(lookUpTitle(), c.expected.title) << c.name;
+
+        fresh();
+        const dictionary::CheckReport report = dictionary::checkDictionary(path);
+        std::vector<std::pair<FindingCode, qint64>> found;
+        for (const dictionary::Finding &f : report.findings)
+            if (f.file.isEmpty()) // not about the manual beside it, which is missing
+                found.emplace_back(f.code, f.line);
+        EXPECT_EQ(found, c.findings) << c.name;
+        EXPECT_EQ(dictionaryReads.blockingDescriptors, 0) << c.name;
+    }
+}
+
+// ---- Escape codes ------------------------------------------------------------------------
+
+// Dictionary text in jtntool's plain output is shown, never sent: a headword that would set
+// the terminal's title, colour it, or split one hit over two lines comes out as visible
+// escapes, each hit on a line of its own; JSON gives back exactly the decoded text.
+TEST_F(HostileTest, JtntoolShowsControlCharacters)
+{
+    struct Case
+    {
+        const char *name;
+        std::string headword; // bytes as they stand in the file
+        QByteArray shown;     // the headword as the plain output shows it
+        QString decoded;      // the headword as JSON gives it back
+    };
+    const std::vector<Case> cases = {
+        {"terminal title", "\x1b]0;owned\x07x", "\\x1b]0;owned\\x07x", u"\x1b]0;owned\x07x"_qs},
+        {"colour", "\x1b[41mred\x1b[0m", "\\x1b[41mred\\x1b[0m", u"\x1b[41mred\x1b[0m"_qs},
+        {"bare LF", "one\ntwo", "one\\ntwo", u"one\ntwo"_qs},
+        {"tab, DEL, NUL", std::string("a\tb\x7f\0c", 6), "a\\tb\\x7f\\x00c",
+         u"a\tb\x7f"_qs + QChar(0) + u"c"_qs},
+        {"C1 control (CP932 0x80)", "x\x80y", "x\\x80y", u"x\x80y"_qs},
+    };
+    for (const Case &c : cases) {
+        writeFile(path, lines({kTitle, "Y"}) + c.headword + "\r\n" + lines({"こう", "/", "*end"}));
+        const QByteArray reading =
+            " \xe3\x80\x8a \xe3\x81\x93\xe3\x81\x86 \xe3\x80\x8b"; // 《 こう 》
+        const ToolRun list = jtntool({"list", path, "8"});
+        EXPECT_EQ(list.out, "completed: 1 hit\n" + c.shown + reading + "\n") << c.name;
+        const ToolRun search = jtntool({"search", path, "こう"});
+        EXPECT_EQ(search.out, "completed: 1 hit\n" + c.shown + reading + "\n") << c.name;
+        // show writes the body's own line breaks as they are, and nothing else.
+        const ToolRun show = jtntool({"show", path, "こう"});
+        EXPECT_TRUE(show.out.contains("\n== " + c.shown + reading + "\n")) << c.name;
+        EXPECT_TRUE(show.out.contains("\n\xe3\x80\x90" + c.shown + "\xe3\x80\x91" + reading +
+                                      "\n\n-- related\n"))
+            << c.name << show.out.toStdString();
+
+        const ToolRun json = jtntool({"--json", "list", path, "8"});
+        for (const char control : {'\x1b', '\x07', '\x7f', '\0', '\t'})
+            EXPECT_FALSE(json.out.contains(control)) << c.name;
+        EXPECT_FALSE(json.out.contains("\xc2\x80")) << c.name;
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+        EXPECT_EQ(o["hits"].toArray()[0].toObject()["title"].toString(),
+                  c.decoded + u" 《 こう 》"_qs)
+            << c.name;
+
+        // The title line too.
+        writeFile(path, c.headword + cp932(" 辞書") + "\r\n*end\r\n");
+        EXPECT_EQ(jtntool({"title", path}).out, c.shown + " \xe8\xbe\x9e\xe6\x9b\xb8\n") << c.name;
+    }
 }

@@ -8,8 +8,13 @@
 #include "navigationfixtures.h"
 #include "session.h"
 
+#include "mainwindow/shownline.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sys/stat.h>
@@ -141,6 +146,9 @@ private slots:
     void dictionaryBytes_data();
     void dictionaryBytes();
     void manualIsAPipe();
+    void longLinesAreShownCut_data();
+    void longLinesAreShownCut();
+    void manualOfOneLongLineIsShownCut();
 };
 
 void HostileTest::dictionaryIsNoOrdinaryFile_data()
@@ -324,7 +332,7 @@ void HostileTest::dictionaryBytes_data()
         longText += QStringLiteral("body text\n");
     }
     QTest::newRow("LF-only, four MB")
-        << longLine << readFailure << readFailure << longText.first(BORELAMAIN::longestTitleShown);
+        << longLine << readFailure << readFailure << shownLine(longText);
 }
 
 // An ordinary file, so the startup does not warn; the searches answer as their scans make of
@@ -387,6 +395,108 @@ void HostileTest::manualIsAPipe()
     session.choose("MANYUAL");
     QVERIFY(visible(session, "Picture1"));
     QVERIFY(!visible(session, "List3"));
+}
+
+namespace {
+
+// A line of a million characters took the window 43 s to lay out, ten million more than
+// fourteen minutes. The bound fails such a run rather than holding CI up; a window that
+// lays out only what it shows answers in a fraction of it, sanitizers included.
+constexpr qint64 answersWithinMs = 5000;
+constexpr int longLength = 1'000'000;
+
+// Every row of a list and every line of the body text box as shown: none longer than the
+// window lays out.
+qsizetype longestShown(const QStringList &texts)
+{
+    qsizetype longest = 0;
+    for (const QString &text : texts)
+        for (const QStringView line : QStringView(text).tokenize(u'\n'))
+            longest = std::max(longest, line.size());
+    return longest;
+}
+
+} // namespace
+
+void HostileTest::longLinesAreShownCut_data()
+{
+    QTest::addColumn<QByteArray>("dictionary");
+    QTest::addColumn<QString>("list"); // the list or box whose text holds the long line
+    const QByteArray longText(longLength, 'x');
+    auto record = [](const QByteArray &headword, const QByteArray &body) {
+        return fixtures::titleLine + "Y\r\n" + headword + "\r\nyomi\r\n" + body +
+               "\r\n/\r\n*end\r\n";
+    };
+    QTest::newRow("headword") << record("term" + longText, "body") << "List1";
+    QTest::newRow("body line") << record("term", "before\r\n" + longText + "\r\nafter") << "Text1";
+    QTest::newRow("cross-reference") << record("term", "\x81\xa8" + longText) << "List2";
+    QTest::newRow("picture line") << record("term", "pic=" + longText) << "List4";
+}
+
+// A line of a million characters is shown cut, with its mark, in the hit list, the body text
+// box and the related-term and picture lists, and the window answers at once: to the search,
+// and to a click on the hit. The result tables keep the whole line.
+void HostileTest::longLinesAreShownCut()
+{
+    QFETCH(QByteArray, dictionary);
+    QFETCH(QString, list);
+
+    fixtures::Session session(dictionary);
+    QVERIFY(session.start());
+    session.choose("SERCH");
+
+    QElapsedTimer timer;
+    timer.start();
+    session.search("Text4", "term");
+    QVERIFY2(timer.elapsed() < answersWithinMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(session.shown.isEmpty());
+    QCOMPARE(session.list("List1")->count(), 1);
+
+    auto shownTexts = [&] {
+        QStringList texts = session.rows("List1") + session.rows("List2") + session.rows("List4");
+        texts << session.Text1()->toPlainText();
+        return texts;
+    };
+    QCOMPARE(longestShown(shownTexts()), longestLineShown + 1);
+    const QStringList longOnes =
+        list == u"Text1"_qs ? QStringList{session.Text1()->toPlainText()} : session.rows(list);
+    QVERIFY(std::any_of(longOnes.begin(), longOnes.end(), [](const QString &text) {
+        return text.contains(u"x"_qs.repeated(longestLineShown - 10) + lineCutMark);
+    }));
+
+    // A click on the hit shows its body and lists again, cut as before.
+    QListWidget *hits = session.list("List1");
+    timer.restart();
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
+                      hits->visualItemRect(hits->item(0)).center());
+    QVERIFY2(timer.elapsed() < answersWithinMs, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(hits->currentRow(), 0);
+    QCOMPARE(longestShown(shownTexts()), longestLineShown + 1);
+}
+
+// A manual that is one line of ten million characters (a file with LF line ends) is shown
+// as one row, cut, at once, at every showing.
+void HostileTest::manualOfOneLongLineIsShownCut()
+{
+    fixtures::Session session(fixtures::small);
+    QFile manual(QDir(session.folder.path()).filePath(QStringLiteral("quelvorajiten.txt")));
+    QVERIFY(manual.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 1'000'000; ++i)
+        manual.write("manual \n");
+    manual.close();
+    QVERIFY(session.start());
+
+    for (int showing = 0; showing < 2; ++showing) {
+        QElapsedTimer timer;
+        timer.start();
+        session.choose("MANYUAL");
+        QVERIFY2(timer.elapsed() < answersWithinMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(session.shown.isEmpty());
+        const QStringList rows = session.rows("List3");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], shownLine(u"manual \n"_qs.repeated(1000)));
+        session.choose("MANYUAL");
+    }
 }
 
 QTEST_MAIN(HostileTest)

@@ -16,11 +16,16 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using dictionary::FindingCode;
@@ -654,4 +659,123 @@ TEST(CheckTool, PicturesAreReadAsTheViewerReadsThem)
             << c.name;
         EXPECT_EQ(r.exitCode, c.expected.empty() ? 0 : 1) << c.name;
     }
+}
+
+// What stands where a picture file should be is told as it is: a folder, a FIFO or a link
+// to a device is no missing file, and a link that loops is neither.
+TEST(CheckTool, WhatStandsInsteadOfAPicture)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        const char *said;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](const QString &) {}, "does not exist"},
+        {"folder", [](const QString &p) { QDir().mkdir(p); }, "is a folder, not a file"},
+        {"fifo", [](const QString &p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
+         "is a FIFO (a named pipe), not a file"},
+        {"device",
+         [](const QString &p) { ::symlink("/dev/zero", QFile::encodeName(p).constData()); },
+         "is a device, not a file"},
+        {"loop", [](const QString &p) { ::symlink("loop.png", QFile::encodeName(p).constData()); },
+         "is a symbolic link that leads round in a loop"},
+        {"dangling link",
+         [](const QString &p) { ::symlink("gone.png", QFile::encodeName(p).constData()); },
+         "is a symbolic link to something that does not exist"},
+    };
+    for (const Case &c : cases) {
+        Fixture fixture;
+        c.make(fixture.dir.filePath("loop.png"));
+        const ToolRun r =
+            jtntool({"--json", "check",
+                     fixture.write(kTitle + record("Y", "alpha", "pic=loop.png") + kEnd)});
+        const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
+        ASSERT_EQ(findings.size(), 1) << c.name << r.out.toStdString();
+        const QJsonObject f = findings[0].toObject();
+        EXPECT_EQ(f["code"].toString(), "missing-picture") << c.name;
+        EXPECT_TRUE(f["message"].toString().startsWith(
+            QStringLiteral("the picture file 'loop.png' ") + QString::fromUtf8(c.said)))
+            << c.name << ": " << f["message"].toString().toStdString();
+        // The checker in this process, without the tool's decoder, says the same.
+        const dictionary::CheckReport report =
+            dictionary::checkDictionary(fixture.dir.filePath("quelvora.jtn"));
+        ASSERT_EQ(report.findings.size(), 1u) << c.name;
+        EXPECT_EQ(report.findings[0].message, f["message"].toString()) << c.name;
+    }
+}
+
+// Pictures cut short in the formats whose decoder shows what is there as a whole picture: a
+// BMP shorter than its header declares, a GIF that ends before its trailer.
+TEST(CheckTool, PicturesCutShort)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x * 4, y * 5, (x * y) % 256));
+    auto encoded = [&](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(image.save(&buffer, format));
+        return bytes;
+    };
+    const QByteArray bmp = encoded("BMP");
+    // Qt does not write GIF: one pixel of a two-colour palette, written out by hand.
+    const QByteArray gif = QByteArray::fromHex("474946383961"
+                                               "01000100800000"
+                                               "000000ffffff"
+                                               "21f90401000000"
+                                               "00"
+                                               "2c000000000100010000"
+                                               "02"
+                                               "02440100"
+                                               "3b");
+    struct Case
+    {
+        std::string name;
+        QByteArray bytes;
+        const char *expected; // empty for no finding
+    };
+    std::vector<Case> cases;
+    for (const auto &[name, bytes] : {std::pair{"bmp", bmp}, std::pair{"gif", gif}}) {
+        cases.push_back({std::string("whole.") + name, bytes, ""});
+        for (const int percent : {50, 90, 99})
+            cases.push_back({std::to_string(percent) + "." + name,
+                             bytes.first(bytes.size() * percent / 100), "bad-picture"});
+        cases.push_back({std::string("one-byte-short.") + name, bytes.chopped(1), "bad-picture"});
+    }
+    for (const Case &c : cases) {
+        Fixture fixture;
+        QFile picture(fixture.dir.filePath(QString::fromStdString(c.name)));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(c.bytes);
+        picture.close();
+        const QByteArray line = "pic=" + QByteArray::fromStdString(c.name);
+        const ToolRun r =
+            jtntool({"--json", "check", fixture.write(kTitle + record("Y", "alpha", line) + kEnd)});
+        const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
+        QStringList got;
+        for (const QJsonValue &f : findings)
+            got << f["code"].toString();
+        EXPECT_EQ(got, *c.expected ? QStringList{c.expected} : QStringList{}) << c.name;
+    }
+}
+
+// Text of the file in check's plain output is shown, never sent to the terminal as control
+// codes: a picture path that would set the terminal's title or clear it.
+TEST(CheckTool, ControlCharactersInFindingsAreEscaped)
+{
+    Fixture fixture;
+    const QString path = fixture.write(
+        kTitle + record("Y", "alpha", "pic=\x1b]0;title\x07.png\r\npic=\x1b[2J\x80.png") + kEnd);
+    const ToolRun r = jtntool({"check", path});
+    EXPECT_FALSE(r.out.contains('\x1b')) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains('\x07'));
+    EXPECT_FALSE(r.out.contains("\xc2\x80"));
+    // The path where the file was looked for, and the C1 control in the quoted name.
+    EXPECT_TRUE(r.out.contains("/\\x1b]0;title\\x07.png)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("\\x80.png'")) << r.out.toStdString();
+    EXPECT_EQ(r.out.count('\n'), 3); // two findings and the summary
 }

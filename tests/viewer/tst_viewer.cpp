@@ -1,5 +1,6 @@
 #include "viewer/message.h"
 #include "viewer/module1.h"
+#include "viewer/pictureloader.h"
 #include "viewer/syasin.h"
 #include "viewer/viewerhost.h"
 #include "viewer/viewerlayout.h"
@@ -16,12 +17,78 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using viewer::Message;
 using viewer::syasin;
 using viewer::ViewerHost;
+
+namespace {
+
+// The program's reads of a picture named blocking.png. This test program's own read()
+// stands in for the system's and passes every call on; while a block is set, that file's
+// reads hand out so many bytes and then fail as a file whose read would block does on a
+// non-blocking descriptor, with EAGAIN. A read of a blocking descriptor, which on such a
+// file would wait for good, is counted.
+struct PictureReads
+{
+    std::atomic<bool> blocking = false;
+    qint64 bytesBeforeBlock = 0;
+    int reads = 0;
+    int blockingDescriptors = 0;
+};
+PictureReads pictureReads;
+
+bool readsThePicture(int fd)
+{
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 && QByteArray(target, length).endsWith("/blocking.png");
+}
+
+class BlockingReads
+{
+public:
+    explicit BlockingReads(qint64 bytesBeforeBlock)
+    {
+        pictureReads.bytesBeforeBlock = bytesBeforeBlock;
+        pictureReads.reads = 0;
+        pictureReads.blockingDescriptors = 0;
+        pictureReads.blocking = true;
+    }
+    ~BlockingReads() { pictureReads.blocking = false; }
+    BlockingReads(const BlockingReads &) = delete;
+    BlockingReads &operator=(const BlockingReads &) = delete;
+};
+
+} // namespace
+
+extern "C" ssize_t read(int fd, void *buffer, size_t count)
+{
+    if (pictureReads.blocking && readsThePicture(fd)) {
+        ++pictureReads.reads;
+        if (!(::fcntl(fd, F_GETFL) & O_NONBLOCK))
+            ++pictureReads.blockingDescriptors;
+        if (pictureReads.bytesBeforeBlock == 0) {
+            errno = EAGAIN;
+            return -1;
+        }
+        count = std::min(count, size_t(pictureReads.bytesBeforeBlock));
+        const auto n = ssize_t(::syscall(SYS_read, fd, buffer, count));
+        if (n > 0)
+            pictureReads.bytesBeforeBlock -= n;
+        return n;
+    }
+    return ssize_t(::syscall(SYS_read, fd, buffer, count));
+}
 
 namespace {
 
@@ -148,11 +215,18 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 
 // A well-formed PNG header declaring a picture of 40000 x 40000 RGBA pixels (6.4 GB),
 // followed by a few bytes of picture data.
-QByteArray hugePngHeader()
+// A PNG of one pixel's data whose header declares width x height pixels of 8-bit RGBA.
+QByteArray pngDeclaring(int width, int height)
 {
-    const QByteArray header = bigEndian(40000) + bigEndian(40000) + QByteArray("\x08\x06\0\0\0", 5);
+    const QByteArray header =
+        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\0\0\0", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
            pngChunk("IDAT", QByteArray::fromHex("789c63000000010001")) + pngChunk("IEND", {});
+}
+
+QByteArray hugePngHeader()
+{
+    return pngDeclaring(40000, 40000);
 }
 
 // A JPEG with an application segment holding marker-like bytes, and bytes after its end.
@@ -214,6 +288,9 @@ private slots:
     void loadFailureLeavesNoViewer_data();
     void loadFailureLeavesNoViewer();
     void namedPipeIsRefusedWithoutWaiting();
+    void readThatWouldBlockFailsAtOnce_data();
+    void readThatWouldBlockFailsAtOnce();
+    void allocationLimitIsTheProgramsOwn();
     void relativePathStartsAtWorkingDirectory();
     void pathIsUsedWithItsLeadingSpace();
     void pathBeginningWithColonNamesAFile();
@@ -417,6 +494,21 @@ void TestViewer::loadFailureLeavesNoViewer_data()
     QTest::newRow("png declaring 40000 x 40000") << "huge.png" << hugePngHeader() << "" << false;
     QTest::newRow("png declaring 40000 x 40000, Qt's limit lifted")
         << "huge.png" << hugePngHeader() << "" << true;
+    // 144 MB on screen: over the program's limit of 128 MB, under Qt's default of some
+    // versions.
+    QTest::newRow("png declaring 6000 x 6000")
+        << "large.png" << pngDeclaring(6000, 6000) << "" << false;
+    // Qt's BMP and GIF decoders show what there is of a file cut short over black.
+    const QByteArray bmp = encodedPicture(QSize(120, 80), "bmp");
+    const QByteArray gif = encodedPicture(QSize(120, 80), "gif");
+    for (const int percent : {50, 90, 99}) {
+        QTest::addRow("bmp cut at %d%%", percent)
+            << "cut.bmp" << bmp.first(bmp.size() * percent / 100) << "" << false;
+        QTest::addRow("gif cut at %d%%", percent)
+            << "cut.gif" << gif.first(gif.size() * percent / 100) << "" << false;
+    }
+    QTest::newRow("bmp one byte short") << "cut.bmp" << bmp.chopped(1) << "" << false;
+    QTest::newRow("gif without its trailer") << "cut.gif" << gif.chopped(1) << "" << false;
     QTest::newRow("directory") << "folder.png/inside.png" << encodedPicture(QSize(8, 8), "png")
                                << "folder.png" << false;
     QTest::newRow("name without its suffix")
@@ -454,6 +546,50 @@ void TestViewer::loadFailureLeavesNoViewer()
     QCOMPARE(liveViewers(), 0);
     QVERIFY(shows.shown.isEmpty());
     QCOMPARE(Module1::gazoumei, failing);
+}
+
+void TestViewer::readThatWouldBlockFailsAtOnce_data()
+{
+    QTest::addColumn<qint64>("bytesBeforeBlock");
+    QTest::newRow("at the first read") << qint64(0);
+    QTest::newRow("inside the picture data") << qint64(200);
+}
+
+// A picture file whose read would block (a kernel file that looks ordinary) is read as the
+// dictionary is, on a non-blocking descriptor: the read fails and the viewer says so.
+void TestViewer::readThatWouldBlockFailsAtOnce()
+{
+    QFETCH(qint64, bytesBeforeBlock);
+    const QString blocking = writePicture("blocking.png", QSize(120, 80), "png");
+    {
+        const BlockingReads block(bytesBeforeBlock);
+        QVERIFY(!open(blocking));
+        QVERIFY(pictureReads.reads > 0);
+        QCOMPARE(pictureReads.blockingDescriptors, 0);
+    }
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].message.text, loadFailedText);
+    QCOMPARE(liveViewers(), 0);
+    // Read as usual, the same file shows.
+    QVERIFY(open(blocking));
+}
+
+// The limit is the program's own, set on every load: over it, a picture is refused before
+// Qt's own check would warn on standard error.
+void TestViewer::allocationLimitIsTheProgramsOwn()
+{
+    QImageReader::setAllocationLimit(512);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+    writeFile(path("large.png"), pngDeclaring(6000, 6000));
+    const bool openedLarge = open(path("large.png"));
+    qInstallMessageHandler(previous);
+    QVERIFY(!openedLarge);
+    QCOMPARE(QImageReader::allocationLimit(), viewer::pictureAllocationLimitMegabytes);
+    QCOMPARE(warnings, QStringList());
+    QVERIFY(open(writePicture("small.png", QSize(30, 20), "png")));
 }
 
 void TestViewer::namedPipeIsRefusedWithoutWaiting()

@@ -3,12 +3,14 @@
 
 #include "dictionary/check.h"
 #include "dictionary/cp932.h"
+#include "dictionary/linereader.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
 #include "tools/jtntool/build.h"
 #include "tools/jtntool/exportcommand.h"
 #include "tools/jtntool/picturemodule.h"
+#include "tools/jtntool/terminaltext.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,13 +91,27 @@ class Output
 public:
     ~Output() { flush(); }
     void raw(std::string_view s) { buffer_.append(s); }
-    void text(const QString &s) { buffer_.append(s.toUtf8().toStdString()); }
+    // Plain output of dictionary text: control characters are shown, never sent.
+    void text(const QString &s) { buffer_.append(terminalText(s)); }
     void json(const QString &s)
     {
         buffer_ += '"';
         const QByteArray utf8 = s.toUtf8();
-        for (char c : utf8) {
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
             const auto u = static_cast<unsigned char>(c);
+            // DEL and C1 controls (C2 80 to C2 9F in UTF-8) are escaped too: valid either
+            // way in JSON, but a terminal showing the output would act on them.
+            const bool c1 = u == 0xC2 && i + 1 < utf8.size() &&
+                            static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                            static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+            if (u == 0x7F || c1) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                              c1 ? static_cast<unsigned char>(utf8[++i]) : u);
+                buffer_ += escaped;
+                continue;
+            }
             switch (c) {
             case '"':
                 buffer_ += "\\\"";
@@ -154,6 +171,10 @@ Reason describe(const dictionary::FailureDetail &why, bool listing)
         return {"cannot-open", "cannot open the file: it is not an ordinary file"};
     case R::ReadError:
         return {"read-error", "read error at line " + line + ": " + std::strerror(why.error)};
+    case R::LineTooLong:
+        return {"read-error", "line " + line + " is longer than " +
+                                  std::to_string(dictionary::LineReader::maxLineLength >> 20) +
+                                  " MiB, more than a line may hold"};
     case R::EndOfFile:
         return {"read-error",
                 "the file ends at line " + line +
@@ -275,12 +296,15 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
         out.raw("\n== ");
         out.text(tables.midasi[h]);
         out.raw("\n");
-        // The body's lines end with CR LF; a terminal and diff want LF.
-        QString body = tables.naiyou[h];
-        body.replace(dictionary::crlf, QStringLiteral("\n"));
-        out.text(body);
-        if (!body.isEmpty() && !body.endsWith(u'\n'))
+        // The body's lines end with CR LF; a terminal and diff want LF. Only those line
+        // breaks are written as they are: a CR or LF inside a line is shown escaped.
+        const QStringList lines = tables.naiyou[h].split(dictionary::crlf);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i + 1 == lines.size() && lines[i].isEmpty())
+                break;
+            out.text(lines[i]);
             out.raw("\n");
+        }
         out.raw("-- related\n");
         for (int s = 0; s < kShownRelatedRows; ++s) {
             if (tables.kanren[h][s].isEmpty())
@@ -438,8 +462,10 @@ int build(const QString &source, const std::string &shownSource, const QString &
 
 } // namespace
 
+// The scans and the checker end as a failed read does when memory runs out; what is left
+// (the output of thousands of hits, say) ends as a failed run, never as an abort.
 int main(int argc, char **argv)
-{
+try {
     if (argc > 1 && std::string_view(argv[1]) == "export")
         return runExport(std::vector<std::string>(argv + 2, argv + argc));
 
@@ -530,4 +556,7 @@ int main(int argc, char **argv)
     if (verb == "show" && !json)
         return show(*tables, why, args[1]);
     return report(*tables, why, false, args[1], json);
+} catch (const std::bad_alloc &) {
+    std::fputs("jtntool: out of memory\n", stderr);
+    return kExitFailed;
 }

@@ -1,0 +1,42 @@
+#include "tools/jtntool/terminaltext.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+std::string terminalText(QStringView text)
+{
+    std::string out;
+    out.reserve(size_t(text.size()));
+    qsizetype plainFrom = 0;
+    auto flushPlain = [&](qsizetype upTo) {
+        if (upTo > plainFrom)
+            out += text.sliced(plainFrom, upTo - plainFrom).toUtf8().toStdString();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F))
+            continue;
+        flushPlain(i);
+        plainFrom = i + 1;
+        switch (c) {
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(c));
+            out += escaped;
+        }
+        }
+    }
+    flushPlain(text.size());
+    return out;
+}
