@@ -1,5 +1,7 @@
 #include "dictionary/linereader.h"
 
+#include "dictionary/leap.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -148,6 +150,13 @@ bool LineReader::next(std::string_view &line)
         begin_ = end_;
         return true;
     }
+}
+
+void LineReader::leapAhead(Leap &leap)
+{
+    if (begin_ < end_)
+        begin_ += leap.distance(std::string_view(buffer_.get() + begin_, end_ - begin_),
+                                consumed_ + begin_);
 }
 
 bool LineReader::skipPastRecordEnd()

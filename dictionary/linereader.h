@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace dictionary {
+
+class Leap;
 
 // Streams a file through one buffer and hands out its lines as bytes.
 //
@@ -42,6 +45,10 @@ public:
     // looks only at the slashes and the bytes around them.
     bool skipPastRecordEnd();
 
+    // Where the scan stands outside records, at a line start: passes over the bytes read
+    // so far that leap allows (the lines of records that cannot change the scan's result).
+    void leapAhead(Leap &leap);
+
     // True after a read error of the operating system (not at a plain end of file).
     bool failed() const { return failed_; }
 
@@ -61,8 +68,8 @@ private:
     // Not zero-filled: only the bytes up to end_ are ever read.
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
-    size_t begin_ = 0; // first unread byte, always at the start of a line
-    size_t end_ = 0;   // one past the last byte read into the buffer
+    size_t begin_ = 0;    // first unread byte, always at the start of a line
+    size_t end_ = 0;      // one past the last byte read into the buffer
     bool eof_ = false;
     bool failed_ = false;
     bool notOrdinary_ = false;
