@@ -203,13 +203,14 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
         return npos;
     };
     auto nextArrow = [&](size_t at) { return findPair(w, '\x81', '\xA8', at); };
-    auto nextPic = [&](size_t at) -> size_t {
-        while (at < w.size()) {
+    // The place of the next "pic=" at or after from, found by its "=".
+    auto nextPic = [&](size_t from) -> size_t {
+        for (size_t at = from + 3; at < w.size();) {
             const void *p = std::memchr(w.data() + at, '=', w.size() - at);
             if (p == nullptr)
                 return npos;
             const size_t eq = size_t(static_cast<const char *>(p) - w.data());
-            if (eq >= 3 && std::memcmp(w.data() + eq - 3, "pic", 3) == 0)
+            if (std::memcmp(w.data() + eq - 3, "pic", 3) == 0)
                 return eq - 3;
             at = eq + 1;
         }

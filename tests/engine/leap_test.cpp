@@ -69,6 +69,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
             r += "\x81\xA8X\r\n";
         return r + "/\r\n";
     }();
+    auto pictures = [](int n) {
+        std::string r = "Y\r\nA\r\na\r\n";
+        for (int i = 0; i < n; ++i)
+            r += "pic=a/b.png\r\n";
+        return r + "/\r\n";
+    };
     const std::vector<Case> cases = {
         {"to the line after the last record end before the needle", plain + plain + taken,
          2 * plain.size()},
@@ -93,6 +99,10 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
         {"22 cross-references split by a record end do not",
          plain + arrows.substr(0, 64) + "/\r\n" + arrows.substr(64) + taken,
          plain.size() + arrows.size() + 3, true},
+        {"12 picture lines in one record stop the body search's leap",
+         plain + pictures(11) + pictures(12) + taken, plain.size() + pictures(11).size(), true},
+        {"11 do not", plain + pictures(11) + pictures(11) + taken,
+         plain.size() + 2 * pictures(11).size(), true},
     };
     for (const Case &c : cases) {
         Leap leap({"N"}, c.guardSlots);
