@@ -7,14 +7,63 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUELVORA_AVX2 1
+#endif
 
 namespace dictionary {
+
+namespace {
+
+#if defined(QUELVORA_AVX2)
+// The same comparison 64 places at a time, on processors that have AVX2 (chosen at run
+// time: SSE2 is all that every x86-64 has). Returns where the search stopped without a
+// hit when fewer than 65 bytes are left, for the narrower loop to go on from.
+__attribute__((target("avx2"))) size_t findPairAvx2(const char *s, size_t n, char first,
+                                                    char second, size_t i, bool &hit)
+{
+    const __m256i a = _mm256_set1_epi8(first);
+    const __m256i b = _mm256_set1_epi8(second);
+    while (i + 65 <= n) {
+        const auto *p = reinterpret_cast<const __m256i *>(s + i);
+        const auto *q = reinterpret_cast<const __m256i *>(s + i + 1);
+        const __m256i h0 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(p), a),
+                                            _mm256_cmpeq_epi8(_mm256_loadu_si256(q), b));
+        const __m256i h1 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(p + 1), a),
+                                            _mm256_cmpeq_epi8(_mm256_loadu_si256(q + 1), b));
+        const __m256i both = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(both, both)) {
+            hit = true;
+            const unsigned m0 = unsigned(_mm256_movemask_epi8(h0));
+            if (m0 != 0)
+                return i + size_t(__builtin_ctz(m0));
+            return i + 32 + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h1))));
+        }
+        i += 64;
+    }
+    hit = false;
+    return i;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
 
 size_t findPair(std::string_view bytes, char first, char second, size_t from)
 {
     const char *s = bytes.data();
     const size_t n = bytes.size();
     size_t i = from;
+#if defined(QUELVORA_AVX2)
+    if (hasAvx2 && i + 65 <= n) {
+        bool hit = false;
+        i = findPairAvx2(s, n, first, second, i, hit);
+        if (hit)
+            return i;
+    }
+#endif
 #if defined(__SSE2__)
     // Compares 32 places at a time: the bytes at i.. with first, those at i + 1.. with
     // second; a place where both hold is a hit.

@@ -31,7 +31,7 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
     const char alphabet[] = {'\x81', '\xA8', '\x82', 'a', '=', '\x88'};
     std::mt19937 random(14);
     for (int round = 0; round < 4000; ++round) {
-        std::string hay(random() % 80, 'a');
+        std::string hay(random() % 200, 'a');
         for (char &c : hay)
             c = alphabet[random() % 6];
         std::string needle(1 + random() % 4, 'a');
