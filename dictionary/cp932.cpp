@@ -30,7 +30,7 @@ constexpr auto kSingle = [] {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-inline int leadRow(unsigned char lead)
+constexpr int leadRow(unsigned char lead)
 {
     return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
 }
@@ -123,6 +123,21 @@ std::string_view cp932Encoding(char16_t c)
     return std::string_view(reinterpret_cast<const char *>(forward->bytes[c]), forward->length[c]);
 }
 
+namespace {
+// For each byte: its row in the pair table plus 1 when it is a lead byte, else 0.
+constexpr auto kLeadRow = [] {
+    struct Table
+    {
+        unsigned char v[256];
+    } t{};
+    for (int b = 0; b < 256; ++b)
+        t.v[b] = isCp932Lead(static_cast<unsigned char>(b))
+                     ? static_cast<unsigned char>(leadRow(static_cast<unsigned char>(b)) + 1)
+                     : 0;
+    return t;
+}();
+} // namespace
+
 qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -130,21 +145,21 @@ qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
     char16_t *o = out;
     while (p < end) {
         const unsigned char b = *p;
-        if (b < 0x80) {
-            *o++ = b;
-            ++p;
-            continue;
-        }
-        if (!isCp932Lead(b)) {
-            *o++ = kSingle.v[b];
+        const unsigned row = kLeadRow.v[b];
+        if (row == 0) {
+            // ASCII, half-width katakana and the single bytes Windows maps
+            *o++ = b < 0x80 ? char16_t(b) : kSingle.v[b];
             ++p;
             continue;
         }
         if (p + 1 < end) {
-            if (const char16_t c = pairOf(b, p[1])) {
-                *o++ = c;
-                p += 2;
-                continue;
+            const unsigned trail = p[1];
+            if (trail >= 0x40 && trail <= 0xFC) {
+                if (const char16_t c = kCp932Pairs[row - 1][trail - 0x40]) {
+                    *o++ = c;
+                    p += 2;
+                    continue;
+                }
             }
         }
         *o++ = kReplacement;

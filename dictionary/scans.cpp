@@ -217,22 +217,29 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, 
     for (;;) {
         if (!scan.read(raw))
             return BodyEnd::Broken;
+        const bool mayBeRelated = mayHoldArrow(raw);
+        if (!mayBeRelated && !mayHoldPic(raw)) {
+            // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
+            if (raw == kRecordEnd)
+                return BodyEnd::RecordEnd;
+            if (raw == kFileEnd)
+                return BodyEnd::FileEnd;
+            appendCp932(raw, body); // an ordinary line is decoded straight into the body
+            body += crlf;
+            continue;
+        }
         line.resize(0);
         appendCp932(raw, line);
-        if (mayHoldArrow(raw) && line.contains(kArrow)) {
+        if (mayBeRelated && line.contains(kArrow)) {
             if (!tables.putRelated(hit, relatedSlot++, line))
                 return BodyEnd::Broken;
             line.resize(0);
         }
-        if (mayHoldPic(raw) && line.contains(kPic)) {
+        if (line.contains(kPic)) {
             if (!tables.putPicture(hit, pictureSlot++, line))
                 return BodyEnd::Broken;
             line.resize(0);
         }
-        if (line == QLatin1StringView("/"))
-            return BodyEnd::RecordEnd;
-        if (line == QLatin1StringView("*end"))
-            return BodyEnd::FileEnd;
         body += line;
         body += crlf;
     }
