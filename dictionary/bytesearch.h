@@ -20,6 +20,8 @@ public:
 
     ByteFinder() = default;
     explicit ByteFinder(std::string_view needle);
+    // Looks for the needle's bytes at pairAt and pairAt + 1 first.
+    ByteFinder(std::string_view needle, size_t pairAt) : needle_(needle), pairAt_(pairAt) {}
 
     std::string_view needle() const { return needle_; }
 

@@ -96,46 +96,93 @@ size_t lineAfterLastRecordEnd(std::string_view w, size_t limit)
 
 } // namespace
 
-Leap::Leap(std::vector<std::string> needles, bool guardSlots)
-    : needles_(std::move(needles)), guardSlots_(guardSlots)
+Leap::Leap(std::vector<Needles> choices, bool guardSlots)
+    : choices_(std::move(choices)), guardSlots_(guardSlots)
 {
-    std::erase_if(needles_, [](const std::string &n) { return n.empty(); });
+    // An empty needle is found everywhere: a choice that holds one cannot serve.
+    std::erase_if(choices_, [](const Needles &needles) {
+        return needles.empty() || std::any_of(needles.begin(), needles.end(),
+                                              [](const std::string &n) { return n.empty(); });
+    });
 }
+
+namespace {
+
+size_t countIn(std::string_view sample, const ByteFinder &finder, size_t enough)
+{
+    size_t count = 0;
+    for (size_t at = finder.find(sample); at != npos && count < enough;
+         at = finder.find(sample, at + 1))
+        ++count;
+    return count;
+}
+
+// The finder for needle that looks first for the pair of its bytes that is rarest in
+// sample, and how often the needle stands there.
+ByteFinder rarestPairFinder(const std::string &needle, std::string_view sample, size_t &count)
+{
+    ByteFinder best(needle);
+    if (needle.size() >= 2) {
+        size_t fewest = npos;
+        for (size_t at = 0; at + 1 < needle.size() && at < 16; ++at) {
+            const std::string pair = needle.substr(at, 2);
+            const size_t pairs = countIn(sample, ByteFinder(pair, 0), fewest);
+            if (pairs < fewest) {
+                fewest = pairs;
+                best = ByteFinder(needle, at);
+            }
+        }
+    }
+    count = countIn(sample, best, npos);
+    return best;
+}
+
+} // namespace
 
 void Leap::chooseNeedle(std::string_view sample)
 {
     chosen_ = true;
     size_t best = npos;
-    for (const std::string &n : needles_) {
-        const ByteFinder finder(n);
-        size_t count = 0;
-        for (size_t at = finder.find(sample); at != npos && count < best;
-             at = finder.find(sample, at + n.size()))
-            ++count;
-        if (count < best) {
-            best = count;
-            finder_ = finder;
+    for (const Needles &choice : choices_) {
+        std::vector<ByteFinder> finders;
+        size_t total = 0;
+        for (const std::string &needle : choice) {
+            size_t count = 0;
+            finders.push_back(rarestPairFinder(needle, sample, count));
+            total += count;
+        }
+        if (total < best) {
+            best = total;
+            finders_ = std::move(finders);
         }
     }
+    needles_.assign(finders_.size(), Found{});
 }
 
 uint64_t Leap::nextNeedle(std::string_view w, uint64_t offset)
 {
     const uint64_t end = offset + w.size();
-    if (needle_.found && needle_.at >= offset)
-        return needle_.at;
-    // A needle cut by the window's end starts at most its length - 1 before it.
-    const size_t overlap = finder_.needle().size() - 1;
-    uint64_t from = offset;
-    if (!needle_.found && needle_.scanned > offset + overlap)
-        from = needle_.scanned - overlap;
-    const size_t at = finder_.find(w, size_t(from - offset));
-    if (at == npos) {
-        needle_ = {false, 0, end};
-        return end;
+    uint64_t first = end;
+    for (size_t i = 0; i < finders_.size(); ++i) {
+        Found &needle = needles_[i];
+        if (needle.found && needle.at >= offset) {
+            first = std::min(first, needle.at);
+            continue;
+        }
+        // A needle cut by the window's end starts at most its length - 1 before it.
+        const size_t overlap = finders_[i].needle().size() - 1;
+        uint64_t from = offset;
+        if (!needle.found && needle.scanned > offset + overlap)
+            from = needle.scanned - overlap;
+        const size_t at = finders_[i].find(w, size_t(from - offset));
+        if (at == npos) {
+            needle = {false, 0, end};
+            continue;
+        }
+        needle = {true, offset + at, 0};
+        first = std::min(first, needle.at);
     }
-    needle_ = {true, offset + at, 0};
-    return needle_.at;
+    return first;
 }
 
 uint64_t Leap::nextFileEnd(std::string_view w, uint64_t offset)
@@ -230,7 +277,7 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
 
 size_t Leap::distance(std::string_view w, uint64_t offset)
 {
-    if (needles_.empty() || w.empty())
+    if (choices_.empty() || w.empty())
         return 0;
     if (!chosen_)
         chooseNeedle(w.substr(0, kSample));

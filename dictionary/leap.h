@@ -27,11 +27,14 @@ namespace dictionary {
 class Leap
 {
 public:
-    // needles: byte sequences each of which every taken record holds; the rarest one in
-    // the first bytes read is looked for. No needle: the scan never leaps. guardSlots: the
-    // scan fails on a record with too many cross-reference or picture lines even when it
-    // does not take it.
-    Leap(std::vector<std::string> needles, bool guardSlots);
+    // Needles that every taken record holds at least one of.
+    using Needles = std::vector<std::string>;
+
+    // choices: each of them a set of needles that every taken record holds one of; the
+    // choice whose needles are rarest in the first bytes read is looked for. No choice: the
+    // scan never leaps. guardSlots: the scan fails on a record with too many
+    // cross-reference or picture lines even when it does not take it.
+    Leap(std::vector<Needles> choices, bool guardSlots);
 
     // window: the bytes read but not yet scanned, starting at a line start where the scan
     // stands outside records; offset: where window starts in the file. Returns how many
@@ -51,11 +54,11 @@ private:
     uint64_t nextCrowdedRecord(std::string_view window, uint64_t offset, uint64_t limit);
     void chooseNeedle(std::string_view sample);
 
-    std::vector<std::string> needles_;
+    std::vector<Needles> choices_;
     bool guardSlots_;
     bool chosen_ = false;
-    ByteFinder finder_;
-    Found needle_;
+    std::vector<ByteFinder> finders_; // the chosen needles
+    std::vector<Found> needles_;      // where each was found
     Found fileEnd_;
     Found crowded_;
     uint64_t guardedTo_ = 0;    // the guard found no crowded record before this line start

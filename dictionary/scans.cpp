@@ -310,19 +310,38 @@ RequiredBytes requiredBytes(const QString &text)
 // The headword search's needles: the bytes of each run of text's characters that have
 // one encoding only, split at spaces. The part of text that a record's headword or reading
 // holds has no line break in it, and text's spaces may be the two that join them.
-std::vector<std::string> headwordNeedles(const QString &text)
+std::vector<Leap::Needles> headwordNeedles(const QString &text)
 {
-    std::vector<std::string> runs(1);
+    std::vector<Leap::Needles> runs(1, Leap::Needles(1));
     for (QChar c : text) {
         const std::string_view bytes = cp932UniqueEncoding(c.unicode());
         if (bytes.empty() || c == u' ' || c == u'\r') {
-            if (!runs.back().empty())
-                runs.emplace_back();
+            if (!runs.back()[0].empty())
+                runs.emplace_back(1);
             continue;
         }
-        runs.back().append(bytes);
+        runs.back()[0].append(bytes);
     }
     return runs;
+}
+
+// The body search's needles. The text that it tests joins the record's lines with nothing
+// between, so a taken record holds each character of text that has one encoding; and when
+// every character has one, it holds either the whole text's bytes within one line, or the
+// text's first k characters at the end of a line (then the k-th character's bytes and the
+// CR that ends that line).
+std::vector<Leap::Needles> bodyNeedles(const QString &text, const RequiredBytes &required)
+{
+    std::vector<Leap::Needles> choices;
+    for (const std::string &c : required.characters)
+        choices.push_back({c});
+    if (required.everyCharacterUnique && text.size() >= 2) {
+        Leap::Needles split{required.whole};
+        for (qsizetype k = 0; k + 1 < text.size(); ++k)
+            split.push_back(std::string(cp932UniqueEncoding(text[k].unicode())) + '\r');
+        choices.push_back(std::move(split));
+    }
+    return choices;
 }
 
 Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
@@ -387,9 +406,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         return Outcome::Failed;
 
     const RequiredBytes required = requiredBytes(text);
-    // A line break may fall anywhere in the text that the body search tests, so the needle
-    // of a taken record is one character.
-    Leap leap(required.characters, true);
+    Leap leap(bodyNeedles(text, required), true);
 
     // The record's headword, reading and body lines as bytes, one after another; each
     // line's place is kept so that it is decoded on its own, and only when the record may

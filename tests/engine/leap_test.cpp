@@ -105,7 +105,7 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
          plain.size() + 2 * pictures(11).size(), true},
     };
     for (const Case &c : cases) {
-        Leap leap({"N"}, c.guardSlots);
+        Leap leap({{"N"}}, c.guardSlots);
         EXPECT_EQ(leap.distance(c.window, 0), c.expected) << c.name;
     }
     Leap none({}, false);
