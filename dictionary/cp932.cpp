@@ -30,7 +30,7 @@ constexpr auto kSingle = [] {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-constexpr int leadRow(unsigned char lead)
+inline int leadRow(unsigned char lead)
 {
     return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
 }
@@ -124,45 +124,47 @@ std::string_view cp932Encoding(char16_t c)
 }
 
 namespace {
-// For each byte: its row in the pair table plus 1 when it is a lead byte, else 0.
-constexpr auto kLeadRow = [] {
-    struct Table
-    {
-        unsigned char v[256];
-    } t{};
-    for (int b = 0; b < 256; ++b)
-        t.v[b] = isCp932Lead(static_cast<unsigned char>(b))
-                     ? static_cast<unsigned char>(leadRow(static_cast<unsigned char>(b)) + 1)
-                     : 0;
-    return t;
-}();
+// The character of every two-byte code, indexed by lead byte * 256 + trail byte; 0 where
+// the two bytes make no character (also where the first is no lead byte).
+const char16_t *pairTable()
+{
+    static const auto *const table = [] {
+        auto *t = new char16_t[65536]();
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isCp932Lead(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                t[lead << 8 | trail] =
+                    pairOf(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+        }
+        return t;
+    }();
+    return table;
+}
 } // namespace
 
 qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
 {
+    const char16_t *const pairs = pairTable();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
     char16_t *o = out;
     while (p < end) {
         const unsigned char b = *p;
-        const unsigned row = kLeadRow.v[b];
-        if (row == 0) {
-            // ASCII, half-width katakana and the single bytes Windows maps
-            *o++ = b < 0x80 ? char16_t(b) : kSingle.v[b];
+        if (b < 0x80) {
+            *o++ = b;
             ++p;
             continue;
         }
         if (p + 1 < end) {
-            const unsigned trail = p[1];
-            if (trail >= 0x40 && trail <= 0xFC) {
-                if (const char16_t c = kCp932Pairs[row - 1][trail - 0x40]) {
-                    *o++ = c;
-                    p += 2;
-                    continue;
-                }
+            if (const char16_t c = pairs[unsigned(b) << 8 | p[1]]) {
+                *o++ = c;
+                p += 2;
+                continue;
             }
         }
-        *o++ = kReplacement;
+        // A single byte, or a lead byte that makes no character with the next byte.
+        *o++ = isCp932Lead(b) ? kReplacement : kSingle.v[b];
         ++p;
     }
     return o - out;
