@@ -84,7 +84,11 @@ class Output
 public:
     ~Output() { flush(); }
     void raw(std::string_view s) { buffer_.append(s); }
-    void text(const QString &s) { buffer_.append(s.toUtf8().toStdString()); }
+    void text(const QString &s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        buffer_.append(utf8.constData(), size_t(utf8.size()));
+    }
     void json(const QString &s)
     {
         buffer_ += '"';
