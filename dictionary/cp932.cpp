@@ -124,8 +124,29 @@ std::string_view cp932Encoding(char16_t c)
     return std::string_view(reinterpret_cast<const char *>(forward->bytes[c]), forward->length[c]);
 }
 
+namespace {
+// The character of every two-byte code, indexed by lead byte * 256 + trail byte; 0 where
+// the two bytes make no character (also where the first is no lead byte).
+const char16_t *pairTable()
+{
+    static const auto *const table = [] {
+        auto *t = new char16_t[65536]();
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isCp932Lead(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                t[lead << 8 | trail] =
+                    pairOf(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+        }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
 {
+    const char16_t *const pairs = pairTable();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
     char16_t *o = out;
@@ -136,19 +157,15 @@ qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
             ++p;
             continue;
         }
-        if (!isCp932Lead(b)) {
-            *o++ = kSingle.v[b];
-            ++p;
-            continue;
-        }
         if (p + 1 < end) {
-            if (const char16_t c = pairOf(b, p[1])) {
+            if (const char16_t c = pairs[unsigned(b) << 8 | p[1]]) {
                 *o++ = c;
                 p += 2;
                 continue;
             }
         }
-        *o++ = kReplacement;
+        // A single byte, or a lead byte that makes no character with the next byte.
+        *o++ = isCp932Lead(b) ? kReplacement : kSingle.v[b];
         ++p;
     }
     return o - out;

@@ -1,5 +1,7 @@
 #include "dictionary/linereader.h"
 
+#include "dictionary/leap.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -252,6 +254,17 @@ bool LineReader::refuseLongLine(size_t from, size_t to)
             ++start;
     }
     return false;
+}
+
+void LineReader::leapAhead(Leap &leap)
+{
+    if (failed_ || begin_ >= end_)
+        return;
+    const size_t distance =
+        leap.distance(std::string_view(buffer_.get() + begin_, end_ - begin_), consumed_ + begin_);
+    if (distance == 0 || refuseLongLine(begin_, begin_ + distance))
+        return;
+    begin_ += distance;
 }
 
 bool LineReader::skipPastRecordEnd()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace dictionary {
+
+class Leap;
 
 // Streams a file through one buffer and hands out its lines as bytes.
 //
@@ -48,6 +51,12 @@ public:
     // else. Returns false when the file ends first. Faster than reading line by line: it
     // looks only at the slashes and the bytes around them.
     bool skipPastRecordEnd();
+
+    // Where the scan stands outside records, at a line start: passes over the bytes read
+    // so far that leap allows (the lines of records that cannot change the scan's result).
+    // The lines passed over count against the ceiling as the lines read do: a longer one
+    // among them fails the reader there, as next() would.
+    void leapAhead(Leap &leap);
 
     // True after a read error of the operating system, a read that would block, a line
     // longer than maxLineLength or no memory for the buffer (not at a plain end of file).

@@ -1,22 +1,18 @@
 #include "dictionary/resulttables.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dictionary {
 
-ResultTables::ResultTables()
-    : midasi(hitCapacity), naiyou(hitCapacity), kanren(hitCapacity), gazou(hitCapacity)
-{
-}
-
 void ResultTables::empty()
 {
-    for (int h = 0; h < touched_; ++h) {
-        midasi[h].clear();
-        naiyou[h].clear();
-        for (QString &s : kanren[h])
+    for (size_t h = 0; h < size_t(touched_); ++h) {
+        midasi.places_[h].clear();
+        naiyou.places_[h].clear();
+        for (QString &s : kanren.places_[h])
             s.clear();
-        for (QString &s : gazou[h])
+        for (QString &s : gazou.places_[h])
             s.clear();
     }
     for (QString &s : kanren1)
@@ -29,8 +25,20 @@ void ResultTables::empty()
 
 void ResultTables::touch(int hit)
 {
-    if (hit >= touched_)
-        touched_ = hit + 1;
+    if (hit < touched_)
+        return;
+    touched_ = hit + 1;
+    const size_t places = size_t(touched_);
+    if (midasi.places_.size() < places) {
+        // Grows by half again at least, so a search of thousands of hits reallocates
+        // only a few times.
+        const size_t grown =
+            std::min(std::max(places, midasi.places_.size() * 3 / 2 + 16), size_t(hitCapacity));
+        midasi.places_.resize(grown);
+        naiyou.places_.resize(grown);
+        kanren.places_.resize(grown);
+        gazou.places_.resize(grown);
+    }
 }
 
 namespace {
@@ -73,7 +81,7 @@ bool ResultTables::putRelated(int hit, int slot, const QString &line)
     if (!validHit(hit) || slot < 0 || slot >= relatedSlots)
         return false;
     touch(hit);
-    kanren[hit][slot] = line;
+    kanren.places_[size_t(hit)][size_t(slot)] = line;
     return true;
 }
 
@@ -82,7 +90,7 @@ bool ResultTables::putPicture(int hit, int slot, const QString &line)
     if (!validHit(hit) || slot < 0 || slot >= pictureSlots)
         return false;
     touch(hit);
-    gazou[hit][slot] = line;
+    gazou.places_[size_t(hit)][size_t(slot)] = line;
     return true;
 }
 
@@ -91,8 +99,8 @@ bool ResultTables::storeHit(int hit, QString title, QString body)
     if (!validHit(hit))
         return false;
     touch(hit);
-    midasi[hit] = std::move(title);
-    naiyou[hit] = std::move(body);
+    midasi.places_[size_t(hit)] = std::move(title);
+    naiyou.places_[size_t(hit)] = std::move(body);
     return true;
 }
 

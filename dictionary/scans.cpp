@@ -1,6 +1,8 @@
 #include "dictionary/scans.h"
 
+#include "dictionary/bytesearch.h"
 #include "dictionary/cp932.h"
+#include "dictionary/leap.h"
 #include "dictionary/linereader.h"
 #include "dictionary/text.h"
 
@@ -47,12 +49,33 @@ bool isMarkerOf(std::string_view line, int code)
 // the character(s) whose only encoding needle is.
 bool bytesMayContain(std::string_view line, std::string_view needle)
 {
-    return line.find(needle) != std::string_view::npos;
+    return ByteFinder(needle).in(line);
 }
 
-constexpr std::string_view kArrowBytes = "\x81\xA8"sv;
 constexpr std::string_view kTitleBytes = "\x8E\xAB\x8F\x91"sv;
-constexpr std::string_view kPicBytes = "pic="sv;
+
+// "→" is the pair 0x81 0xA8, looked for as a pair.
+bool mayHoldArrow(std::string_view line)
+{
+    return findPair(line, '\x81', '\xA8') != std::string_view::npos;
+}
+
+// "pic=" is looked for by its "=", a byte that never stands second in a two-byte character
+// and is rare in Japanese text.
+bool mayHoldPic(std::string_view line)
+{
+    size_t from = 0;
+    while (from < line.size()) {
+        const void *p = std::memchr(line.data() + from, '=', line.size() - from);
+        if (p == nullptr)
+            return false;
+        const size_t eq = size_t(static_cast<const char *>(p) - line.data());
+        if (eq >= 3 && line.substr(eq - 3, 3) == "pic"sv)
+            return true;
+        from = eq + 1;
+    }
+    return false;
+}
 
 QString hitTitle(const QString &headword, const QString &reading)
 {
@@ -94,10 +117,16 @@ public:
     // The record loop's step to the next record: when the file has a further line, the
     // marker scan reads until "*end" or a line that starts a record (isMarker). End: no
     // further line, or "*end". Broken: a read of the marker scan found no line, or a read
-    // failed.
+    // failed. With a leap, the records that it allows are passed over first.
     enum class Next { Record, End, Broken };
-    template <typename IsMarker> Next nextRecord(IsMarker isMarker)
+    template <typename IsMarker> Next nextRecord(IsMarker isMarker, Leap *leap = nullptr)
     {
+        if (leap) {
+            reader_.leapAhead(*leap);
+            // A line over the ceiling among the lines the leap would pass over.
+            if (reader_.failed())
+                return Next::Broken;
+        }
         if (!reader_.hasFurtherLine())
             return reader_.failed() ? Next::Broken : Next::End;
         std::string_view line;
@@ -183,7 +212,7 @@ FailureDetail Scan::failure(const ResultTables *tables)
     } else {
         // The only other failure: a taken record with more cross-reference or picture
         // lines than its slots hold; the last line read is the one that found no slot.
-        why.reason = bytesMayContain(last_, kArrowBytes) && decodeCp932(last_).contains(kArrow)
+        why.reason = mayHoldArrow(last_) && decodeCp932(last_).contains(kArrow)
                          ? Reason::TooManyRelated
                          : Reason::TooManyPictures;
         why.line = linesRead;
@@ -201,10 +230,24 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, 
 {
     int relatedSlot = 0;
     int pictureSlot = 0;
+    std::string_view raw;
     for (;;) {
-        if (!scan.readDecoded(line))
+        if (!scan.read(raw))
             return BodyEnd::Broken;
-        if (line.contains(kArrow)) {
+        const bool mayBeRelated = mayHoldArrow(raw);
+        if (!mayBeRelated && !mayHoldPic(raw)) {
+            // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
+            if (raw == kRecordEnd)
+                return BodyEnd::RecordEnd;
+            if (raw == kFileEnd)
+                return BodyEnd::FileEnd;
+            appendCp932(raw, body); // an ordinary line is decoded straight into the body
+            body += crlf;
+            continue;
+        }
+        line.resize(0);
+        appendCp932(raw, line);
+        if (mayBeRelated && line.contains(kArrow)) {
             if (!tables.putRelated(hit, relatedSlot++, line))
                 return BodyEnd::Broken;
             line.resize(0);
@@ -214,10 +257,6 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, 
                 return BodyEnd::Broken;
             line.resize(0);
         }
-        if (line == QLatin1StringView("/"))
-            return BodyEnd::RecordEnd;
-        if (line == QLatin1StringView("*end"))
-            return BodyEnd::FileEnd;
         body += line;
         body += crlf;
     }
@@ -257,22 +296,75 @@ try {
 
 namespace {
 
-// Byte sequences that every record matching text must hold: for each character of text
-// that only one byte sequence decodes to, that sequence. A record whose bytes lack one of
-// them cannot match and is passed over without being decoded. Kanji come first, as the
-// rarest.
-std::vector<std::string_view> requiredBytes(const QString &text)
+// What a record's bytes must hold to match text, tested before anything is decoded.
+struct RequiredBytes
 {
-    std::vector<std::string_view> needles;
+    // When every character of text has one encoding only: text's bytes, which the
+    // record's tested bytes must hold whole.
+    std::string whole;
+    bool everyCharacterUnique = true;
+    // Otherwise: the encodings of the characters that have one, each of which they hold.
+    std::vector<std::string> characters;
+
+    bool heldBy(std::string_view bytes) const
+    {
+        if (everyCharacterUnique)
+            return ByteFinder(whole).in(bytes);
+        return std::all_of(characters.begin(), characters.end(),
+                           [&](const std::string &c) { return ByteFinder(c).in(bytes); });
+    }
+};
+
+RequiredBytes requiredBytes(const QString &text)
+{
+    RequiredBytes r;
     for (QChar c : text) {
         const std::string_view bytes = cp932UniqueEncoding(c.unicode());
-        if (!bytes.empty() && std::find(needles.begin(), needles.end(), bytes) == needles.end())
-            needles.push_back(bytes);
+        if (bytes.empty())
+            r.everyCharacterUnique = false;
+        r.whole.append(bytes);
+        if (!bytes.empty() &&
+            std::find(r.characters.begin(), r.characters.end(), bytes) == r.characters.end())
+            r.characters.emplace_back(bytes);
     }
-    std::stable_partition(needles.begin(), needles.end(), [](std::string_view b) {
-        return b.size() == 2 && static_cast<unsigned char>(b[0]) >= 0x88;
-    });
-    return needles;
+    return r;
+}
+
+// The headword search's needles: the bytes of each run of text's characters that have
+// one encoding only, split at spaces. The part of text that a record's headword or reading
+// holds has no line break in it, and text's spaces may be the two that join them.
+std::vector<Leap::Needles> headwordNeedles(const QString &text)
+{
+    std::vector<Leap::Needles> runs(1, Leap::Needles(1));
+    for (QChar c : text) {
+        const std::string_view bytes = cp932UniqueEncoding(c.unicode());
+        if (bytes.empty() || c == u' ' || c == u'\r') {
+            if (!runs.back()[0].empty())
+                runs.emplace_back(1);
+            continue;
+        }
+        runs.back()[0].append(bytes);
+    }
+    return runs;
+}
+
+// The body search's needles. The text that it tests joins the record's lines with nothing
+// between, so a taken record holds each character of text that has one encoding; and when
+// every character has one, it holds either the whole text's bytes within one line, or the
+// text's first k characters at the end of a line (then the k-th character's bytes and the
+// CR that ends that line).
+std::vector<Leap::Needles> bodyNeedles(const QString &text, const RequiredBytes &required)
+{
+    std::vector<Leap::Needles> choices;
+    for (const std::string &c : required.characters)
+        choices.push_back({c});
+    if (required.everyCharacterUnique && text.size() >= 2) {
+        Leap::Needles split{required.whole};
+        for (qsizetype k = 0; k + 1 < text.size(); ++k)
+            split.push_back(std::string(cp932UniqueEncoding(text[k].unicode())) + '\r');
+        choices.push_back(std::move(split));
+    }
+    return choices;
 }
 
 Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
@@ -280,30 +372,31 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
     if (!scan.opened())
         return Outcome::Failed;
 
-    // The key always holds two spaces between headword and reading, so a space of text
-    // needs no byte test.
-    std::vector<std::string_view> needles = requiredBytes(text);
-    std::erase(needles, std::string_view(" "));
+    const RequiredBytes required = requiredBytes(text);
+    Leap leap(headwordNeedles(text), false);
 
     QString headword, reading, key, line, body;
-    std::string headwordBytes;
+    std::string keyBytes;
     std::string_view raw;
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(isAnyMarker); next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         if (!scan.read(raw))
             return Outcome::Failed;
-        headwordBytes.assign(raw);
+        // The key's bytes: headword, two spaces, reading.
+        keyBytes.assign(raw);
+        const size_t headwordSize = raw.size();
         if (!scan.read(raw))
             return Outcome::Failed;
-        const bool mayMatch = std::all_of(needles.begin(), needles.end(), [&](auto needle) {
-            return bytesMayContain(headwordBytes, needle) || bytesMayContain(raw, needle);
-        });
+        keyBytes.append("  ");
+        keyBytes.append(raw);
+        const bool mayMatch = required.heldBy(keyBytes);
         if (mayMatch) {
+            const std::string_view bytes(keyBytes);
             headword.resize(0);
-            appendCp932(headwordBytes, headword);
+            appendCp932(bytes.substr(0, headwordSize), headword);
             reading.resize(0);
-            appendCp932(raw, reading);
+            appendCp932(bytes.substr(headwordSize + 2), reading);
             key = headword;
             key += kTwoSpaces;
             key += reading;
@@ -335,7 +428,8 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     if (!scan.opened())
         return Outcome::Failed;
 
-    const std::vector<std::string_view> needles = requiredBytes(text);
+    const RequiredBytes required = requiredBytes(text);
+    Leap leap(bodyNeedles(text, required), true);
 
     // The record's headword, reading and body lines as bytes, one after another; each
     // line's place is kept so that it is decoded on its own, and only when the record may
@@ -351,8 +445,8 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     std::string_view raw;
     QString decoded, joined;
 
-    auto isMarked = [&](std::string_view line, std::string_view markBytes, const QString &mark) {
-        if (!bytesMayContain(line, markBytes))
+    auto isMarked = [&](std::string_view line, bool mayHold, const QString &mark) {
+        if (!mayHold)
             return false;
         decoded.resize(0);
         appendCp932(line, decoded);
@@ -360,7 +454,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     };
 
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(isAnyMarker); next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
         bytes.clear();
@@ -381,14 +475,14 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
                 return Outcome::Completed;
             if (raw == kRecordEnd)
                 break;
-            if (isMarked(raw, kArrowBytes, kArrow)) {
+            if (isMarked(raw, mayHoldArrow(raw), kArrow)) {
                 if (relatedCount == ResultTables::relatedSlots)
                     return Outcome::Failed;
                 tables.kanren1[relatedCount++] = decoded;
                 lines.push_back({bytes.size(), -1});
                 continue;
             }
-            if (isMarked(raw, kPicBytes, kPic)) {
+            if (isMarked(raw, mayHoldPic(raw), kPic)) {
                 if (pictureCount == ResultTables::pictureSlots)
                     return Outcome::Failed;
                 tables.gazou1[pictureCount++] = decoded;
@@ -400,9 +494,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         }
 
         const std::string_view recordBytes(bytes);
-        const bool mayMatch = std::all_of(needles.begin(), needles.end(), [&](auto needle) {
-            return recordBytes.find(needle) != std::string_view::npos;
-        });
+        const bool mayMatch = required.heldBy(recordBytes);
         if (mayMatch) {
             // Each line is decoded on its own: a lead byte at a line's end never pairs
             // with the next line's first byte.

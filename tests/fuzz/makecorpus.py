@@ -77,6 +77,19 @@ DICTIONARIES = {
     # A slash followed by LF is text, not a record end, in a record that is skipped too.
     "slash-then-lf": lines(*flat(
         TITLE, record("Y", "甲", "こう", b"/\n", b"\n/", "/\nY"), record("G", "乙", "おつ"), "*end")),
+    # For the leap over records that cannot be taken: the text in a skipped record's body,
+    # a "/" as headword and reading, a stray "/", "*end" and 22 cross-references in records
+    # that hold no needle, and no "*end" after a last "/" that closes no record.
+    "leap": lines(*flat(
+        TITLE,
+        record("Y", "甲", "こう", "本文"),
+        record("G", "乙", "おつ", "ゼフィロンの話"),
+        ["Y", "/", "/", "ゼフィ"], "/",
+        record("P", "ゼフィロン", "ぜ", "→ゼフィ", *[f"pic=p{i}" for i in range(3)]),
+        record("K", "丙", "へい", "*end"),
+        record("C", "丁", "てい", *[f"→語{i}" for i in range(22)]),
+        record("D", "ゼフィ", "ぜふぃ"),
+        "/")),
     "several-encodings": lines(*flat(
         TITLE,
         record("Y", b"\x87\x9a", b"\xfa\x4a", b"\xee\xf9\xed\x40"),
@@ -113,6 +126,9 @@ SCANS = [
     ("invalid-pairs", "invalid-pairs", b"\x81\x7f", 8),
     ("slash-then-lf-1", "slash-then-lf", "乙", 7),
     ("slash-then-lf-2", "slash-then-lf", "甲", 1),
+    ("leap-1", "leap", "ゼフィ", 8),
+    ("leap-2", "leap", "ゼフィ ", 1),
+    ("leap-3", "leap", "語1", 8),
     ("several-encodings-1", "several-encodings", b"\x81\xe6", 8),
     ("several-encodings-2", "several-encodings", b"\xfa\x4a\xfa\x54", 1),
     ("several-encodings-3", "several-encodings", b"\x81\xca\xed\x40", 2),
@@ -144,6 +160,10 @@ def main():
     for before in (3, 9):
         write("scans", f"straddle-missing-record-end-{before}",
               scans_input(DICTIONARIES["missing-record-end"], "乙", 1, straddle=before))
+
+    for before in (0, 1, 2, 4, 7, 11, 40):
+        write("scans", f"straddle-leap-{before}",
+              scans_input(DICTIONARIES["leap"], "ゼフィ", 8, straddle=before))
 
     for name, data in DICTIONARIES.items():
         write("lines", name, data)

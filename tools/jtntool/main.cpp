@@ -91,8 +91,9 @@ class Output
 public:
     ~Output() { flush(); }
     void raw(std::string_view s) { buffer_.append(s); }
-    // Plain output of dictionary text: control characters are shown, never sent.
-    void text(const QString &s) { buffer_.append(terminalText(s)); }
+    // Plain output of dictionary text: control characters are shown, never sent; the
+    // text goes straight into the output buffer.
+    void text(const QString &s) { appendTerminalText(s, buffer_); }
     void json(const QString &s)
     {
         buffer_ += '"';

@@ -5,14 +5,14 @@
 
 #include <cstdio>
 
-std::string terminalText(QStringView text)
+void appendTerminalText(QStringView text, std::string &out)
 {
-    std::string out;
-    out.reserve(size_t(text.size()));
     qsizetype plainFrom = 0;
     auto flushPlain = [&](qsizetype upTo) {
-        if (upTo > plainFrom)
-            out += text.sliced(plainFrom, upTo - plainFrom).toUtf8().toStdString();
+        if (upTo > plainFrom) {
+            const QByteArray utf8 = text.sliced(plainFrom, upTo - plainFrom).toUtf8();
+            out.append(utf8.constData(), size_t(utf8.size()));
+        }
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -38,5 +38,12 @@ std::string terminalText(QStringView text)
         }
     }
     flushPlain(text.size());
+}
+
+std::string terminalText(QStringView text)
+{
+    std::string out;
+    out.reserve(size_t(text.size()));
+    appendTerminalText(text, out);
     return out;
 }

@@ -11,3 +11,5 @@
 // file) goes through here; only the line breaks the output itself puts between its lines
 // are written as they are.
 std::string terminalText(QStringView text);
+// The same, appended to out: no string of its own for each piece of text.
+void appendTerminalText(QStringView text, std::string &out);

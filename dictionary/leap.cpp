@@ -1,0 +1,297 @@
+#include "dictionary/leap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dictionary {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+constexpr size_t kSample = size_t(1) << 16;
+// A record with this many cross-reference or picture lines fails the body search.
+constexpr int kTooManyRelated = 22;
+constexpr int kTooManyPictures = 12;
+
+bool isMarkerLetter(char c)
+{
+    return c != '\0' && std::memchr("YGHPCKD", c, 7) != nullptr;
+}
+
+// A line that is exactly "/" at a, with its CR seen and room for the LF after it.
+bool isRecordEndLine(std::string_view w, size_t a)
+{
+    return w[a] == '/' && a + 2 < w.size() && w[a + 1] == '\r' && startsLine(w, a);
+}
+
+// The next line "/" at or after from, or npos.
+size_t nextRecordEndLine(std::string_view w, size_t from)
+{
+    while (from < w.size()) {
+        const void *p = std::memchr(w.data() + from, '/', w.size() - from);
+        if (p == nullptr)
+            return npos;
+        const size_t a = size_t(static_cast<const char *>(p) - w.data());
+        if (isRecordEndLine(w, a))
+            return a;
+        from = a + 1;
+    }
+    return npos;
+}
+
+// The line that ends just before line start s (s > 0): its start, and whether it is one
+// marker letter. The window's start is a line start; nothing before it is looked at.
+size_t lineBefore(std::string_view w, size_t s, bool &isMarker)
+{
+    const size_t end = w[s - 1] == '\n' ? s - 2 : s - 1; // the CR that ends it
+    isMarker = end >= 1 && isMarkerLetter(w[end - 1]) && startsLine(w, end - 1);
+    if (isMarker)
+        return end - 1;
+    const void *cr = end > 0 ? ::memrchr(w.data(), '\r', end) : nullptr;
+    if (cr == nullptr)
+        return 0;
+    size_t start = size_t(static_cast<const char *>(cr) - w.data()) + 1;
+    if (start < end && w[start] == '\n')
+        ++start;
+    return start;
+}
+
+// The latest line start at or before limit, with a byte after it, that follows a line "/"
+// whose two lines before are no marker letters (lines before the window's start are not
+// looked at: the scan stands outside records there), or 0.
+size_t lineAfterLastRecordEnd(std::string_view w, size_t limit)
+{
+    size_t before = limit;
+    while (before > 0) {
+        const void *p = ::memrchr(w.data(), '/', before);
+        if (p == nullptr)
+            return 0;
+        const size_t a = size_t(static_cast<const char *>(p) - w.data());
+        before = a;
+        if (!isRecordEndLine(w, a))
+            continue;
+        size_t after = a + 2;
+        if (w[after] == '\n')
+            ++after;
+        // The scan must find a further line where it goes on: a stray "/" leaves it in the
+        // marker scan, where the file's end fails it, and a record end at the record loop,
+        // where the file's end completes it.
+        if (after > limit || after >= w.size())
+            continue;
+        if (a > 0) {
+            bool marker = false;
+            const size_t previous = lineBefore(w, a, marker);
+            if (marker)
+                continue;
+            if (previous > 0) {
+                lineBefore(w, previous, marker);
+                if (marker)
+                    continue;
+            }
+        }
+        return after;
+    }
+    return 0;
+}
+
+} // namespace
+
+Leap::Leap(std::vector<Needles> choices, bool guardSlots)
+    : choices_(std::move(choices)), guardSlots_(guardSlots)
+{
+    // An empty needle is found everywhere: a choice that holds one cannot serve.
+    std::erase_if(choices_, [](const Needles &needles) {
+        return needles.empty() || std::any_of(needles.begin(), needles.end(),
+                                              [](const std::string &n) { return n.empty(); });
+    });
+}
+
+namespace {
+
+size_t countIn(std::string_view sample, const ByteFinder &finder, size_t enough)
+{
+    size_t count = 0;
+    for (size_t at = finder.find(sample); at != npos && count < enough;
+         at = finder.find(sample, at + 1))
+        ++count;
+    return count;
+}
+
+// The finder for needle that looks first for the pair of its bytes that is rarest in
+// sample, and how often the needle stands there.
+ByteFinder rarestPairFinder(const std::string &needle, std::string_view sample, size_t &count)
+{
+    ByteFinder best(needle);
+    if (needle.size() >= 2) {
+        size_t fewest = npos;
+        for (size_t at = 0; at + 1 < needle.size() && at < 16; ++at) {
+            const std::string pair = needle.substr(at, 2);
+            const size_t pairs = countIn(sample, ByteFinder(pair, 0), fewest);
+            if (pairs < fewest) {
+                fewest = pairs;
+                best = ByteFinder(needle, at);
+            }
+        }
+    }
+    count = countIn(sample, best, npos);
+    return best;
+}
+
+} // namespace
+
+void Leap::chooseNeedle(std::string_view sample)
+{
+    chosen_ = true;
+    size_t best = npos;
+    for (const Needles &choice : choices_) {
+        std::vector<ByteFinder> finders;
+        size_t total = 0;
+        for (const std::string &needle : choice) {
+            size_t count = 0;
+            finders.push_back(rarestPairFinder(needle, sample, count));
+            total += count;
+        }
+        if (total < best) {
+            best = total;
+            finders_ = std::move(finders);
+        }
+    }
+    needles_.assign(finders_.size(), Found{});
+}
+
+uint64_t Leap::nextNeedle(std::string_view w, uint64_t offset)
+{
+    const uint64_t end = offset + w.size();
+    uint64_t first = end;
+    for (size_t i = 0; i < finders_.size(); ++i) {
+        Found &needle = needles_[i];
+        if (needle.found && needle.at >= offset) {
+            first = std::min(first, needle.at);
+            continue;
+        }
+        // A needle cut by the window's end starts at most its length - 1 before it.
+        const size_t overlap = finders_[i].needle().size() - 1;
+        uint64_t from = offset;
+        if (!needle.found && needle.scanned > offset + overlap)
+            from = needle.scanned - overlap;
+        const size_t at = finders_[i].find(w, size_t(from - offset));
+        if (at == npos) {
+            needle = {false, 0, end};
+            continue;
+        }
+        needle = {true, offset + at, 0};
+        first = std::min(first, needle.at);
+    }
+    return first;
+}
+
+uint64_t Leap::nextFileEnd(std::string_view w, uint64_t offset)
+{
+    const uint64_t end = offset + w.size();
+    if (fileEnd_.found && fileEnd_.at >= offset)
+        return fileEnd_.at;
+    size_t from = 0;
+    if (!fileEnd_.found && fileEnd_.scanned > offset + 3)
+        from = size_t(fileEnd_.scanned - 3 - offset);
+    while (from < w.size()) {
+        const void *p = std::memchr(w.data() + from, '*', w.size() - from);
+        if (p == nullptr)
+            break;
+        const size_t a = size_t(static_cast<const char *>(p) - w.data());
+        // Cut by the window's end, a line that may still turn out to be "*end" counts.
+        const std::string_view rest = w.substr(a, 4);
+        if (startsLine(w, a) && std::string_view("*end").starts_with(rest)) {
+            fileEnd_ = {true, offset + a, 0};
+            return fileEnd_.at;
+        }
+        from = a + 1;
+    }
+    fileEnd_ = {false, 0, end};
+    return end;
+}
+
+// The first cross-reference (or picture) line of the first run of 22 such lines (or 12)
+// with no line "/" between them, before limit; limit when there is none. Bytes "→" and
+// "pic=" that are not such lines (a trail byte before them, a headword) only make the run
+// longer, never shorter.
+uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t limit)
+{
+    if (crowded_.found && crowded_.at >= offset)
+        return std::min(crowded_.at, limit);
+    const uint64_t from = std::max(guardedTo_, offset);
+    if (from >= limit)
+        return limit;
+    const size_t begin = size_t(from - offset);
+    const size_t stop = size_t(limit - offset);
+
+    // Runs through the places of one kind of line, counting them between lines "/".
+    // Returns the first place of a crowded run, or npos; leaves in guarded the line start
+    // after the last line "/" before stop that it passed.
+    auto firstCrowded = [&](auto next, int tooMany, size_t &guarded) -> size_t {
+        size_t runStart = npos;
+        int run = 0;
+        size_t slash = nextRecordEndLine(w, begin);
+        guarded = begin;
+        for (size_t at = next(begin); at != npos && at < stop; at = next(at + 1)) {
+            while (slash != npos && slash < at) {
+                run = 0;
+                guarded = slash + 2;
+                slash = nextRecordEndLine(w, slash + 1);
+            }
+            if (run++ == 0)
+                runStart = at;
+            if (run == tooMany)
+                return runStart;
+        }
+        while (slash != npos && slash + 3 <= stop) {
+            guarded = slash + 2;
+            slash = nextRecordEndLine(w, slash + 1);
+        }
+        return npos;
+    };
+    auto nextArrow = [&](size_t at) { return findPair(w, '\x81', '\xA8', at); };
+    // The place of the next "pic=" at or after from, found by its "=".
+    auto nextPic = [&](size_t from) -> size_t {
+        for (size_t at = from + 3; at < w.size();) {
+            const void *p = std::memchr(w.data() + at, '=', w.size() - at);
+            if (p == nullptr)
+                return npos;
+            const size_t eq = size_t(static_cast<const char *>(p) - w.data());
+            if (std::memcmp(w.data() + eq - 3, "pic", 3) == 0)
+                return eq - 3;
+            at = eq + 1;
+        }
+        return npos;
+    };
+    size_t guardedArrows = begin, guardedPictures = begin;
+    const size_t arrows = firstCrowded(nextArrow, kTooManyRelated, guardedArrows);
+    const size_t pictures = firstCrowded(nextPic, kTooManyPictures, guardedPictures);
+    const size_t first = std::min(arrows, pictures);
+    if (first != npos) {
+        crowded_ = {true, offset + first, 0};
+        return std::min(crowded_.at, limit);
+    }
+    guardedTo_ = offset + std::min(guardedArrows, guardedPictures);
+    return limit;
+}
+
+size_t Leap::distance(std::string_view w, uint64_t offset)
+{
+    if (choices_.empty() || w.empty())
+        return 0;
+    if (!chosen_)
+        chooseNeedle(w.substr(0, kSample));
+    uint64_t limit = std::min(nextNeedle(w, offset), nextFileEnd(w, offset));
+    if (guardSlots_)
+        limit = nextCrowdedRecord(w, offset, limit);
+    if (limit <= offset || limit == noLeapBefore_)
+        return 0;
+    const size_t to = lineAfterLastRecordEnd(w, size_t(limit - offset));
+    if (to == 0) {
+        noLeapBefore_ = limit;
+        return 0;
+    }
+    return to;
+}
+
+} // namespace dictionary

@@ -1,0 +1,272 @@
+// The byte searches and the leap over records that cannot change a search, held to plain
+// searching and to the scans' model (tests/fuzz/modelscans.h), which reads every line.
+
+#include "dictionary/bytesearch.h"
+#include "dictionary/leap.h"
+#include "dictionary/linereader.h"
+#include "fixtures.h"
+#include "modelscans.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using dictionary::ByteFinder;
+using dictionary::Leap;
+using dictionary::Outcome;
+using dictionary::ResultTables;
+using fixtures::cp932;
+
+namespace {
+
+// Every place of every needle, in haystacks of bytes that make near misses: lead bytes,
+// trail bytes, the pair of "→" and the "=" of "pic=", across the vector widths.
+TEST(ByteSearch, FindsWhatPlainSearchFinds)
+{
+    const char alphabet[] = {'\x81', '\xA8', '\x82', 'a', '=', '\x88'};
+    std::mt19937 random(14);
+    for (int round = 0; round < 4000; ++round) {
+        std::string hay(random() % 200, 'a');
+        for (char &c : hay)
+            c = alphabet[random() % 6];
+        std::string needle(1 + random() % 4, 'a');
+        for (char &c : needle)
+            c = alphabet[random() % 6];
+        const ByteFinder finder(needle);
+        for (size_t from = 0; from <= hay.size() + 1; ++from) {
+            ASSERT_EQ(finder.find(hay, from), std::string_view(hay).find(needle, from))
+                << testing::PrintToString(hay) << " " << testing::PrintToString(needle) << " "
+                << from;
+        }
+        if (needle.size() >= 2) {
+            const std::string pair = needle.substr(0, 2);
+            ASSERT_EQ(dictionary::findPair(hay, pair[0], pair[1]),
+                      std::string_view(hay).find(pair));
+        }
+    }
+}
+
+// What a leap passes over, on one window that starts outside records. The needle is "N".
+TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
+{
+    struct Case
+    {
+        const char *name;
+        std::string window;
+        size_t expected; // bytes passed over
+        bool guardSlots = false;
+    };
+    const std::string plain = "Y\r\nA\r\na\r\nbody\r\n/\r\n"; // 18 bytes
+    const std::string taken = "Y\r\nN\r\nn\r\n/\r\n";         // holds the needle
+    const std::string arrows = [] {
+        std::string r = "Y\r\nA\r\na\r\n";
+        for (int i = 0; i < 22; ++i)
+            r += "\x81\xA8X\r\n";
+        return r + "/\r\n";
+    }();
+    auto pictures = [](int n) {
+        std::string r = "Y\r\nA\r\na\r\n";
+        for (int i = 0; i < n; ++i)
+            r += "pic=a/b.png\r\n";
+        return r + "/\r\n";
+    };
+    const std::vector<Case> cases = {
+        {"to the line after the last record end before the needle", plain + plain + taken,
+         2 * plain.size()},
+        {"no needle: up to the last record end seen whole", plain + plain + "Y\r\nA",
+         2 * plain.size()},
+        {"a record end whose LF is not read yet stays", plain + "Y\r\nA\r\na\r\n/\r", plain.size()},
+        {"a '/' right after a marker is a headword", "Y\r\n/\r\nN\r\n", 0},
+        {"a '/' two lines after a marker is a reading", plain + "Y\r\nA\r\n/\r\nN\r\n",
+         plain.size()},
+        {"a '/' that is not a whole line", plain + "Y\r\nA\r\na\r\n/x\r\n/ \r\nN\r\n",
+         plain.size()},
+        {"a '/' after a lone LF is no line start", plain + "Y\r\nA\r\na\r\nb\n/\r\nN\r\n",
+         plain.size()},
+        {"a '*end' line stops the leap before it", plain + "*end\r\n" + plain + taken,
+         plain.size()},
+        {"'*end' cut by the window's end counts", plain + plain + "*en", 2 * plain.size()},
+        {"'*end' inside a line does not", plain + "Y\r\nA\r\na\r\nx*end\r\n/\r\n" + taken,
+         plain.size() + 19},
+        {"22 cross-references in one record stop the body search's leap", plain + arrows + taken,
+         plain.size(), true},
+        {"and not the headword search's", plain + arrows + taken, plain.size() + arrows.size()},
+        {"22 cross-references split by a record end do not",
+         plain + arrows.substr(0, 64) + "/\r\n" + arrows.substr(64) + taken,
+         plain.size() + arrows.size() + 3, true},
+        {"12 picture lines in one record stop the body search's leap",
+         plain + pictures(11) + pictures(12) + taken, plain.size() + pictures(11).size(), true},
+        {"11 do not", plain + pictures(11) + pictures(11) + taken,
+         plain.size() + 2 * pictures(11).size(), true},
+    };
+    for (const Case &c : cases) {
+        Leap leap({{"N"}}, c.guardSlots);
+        EXPECT_EQ(leap.distance(c.window, 0), c.expected) << c.name;
+    }
+    Leap none({}, false);
+    EXPECT_EQ(none.distance(plain + plain, 0), 0u) << "no needle, no leap";
+}
+
+// Random dictionaries of a few buffers' length, with records broken in every way the
+// format allows, searched by the engine and by the model.
+class LeapScansTest : public ::testing::Test
+{
+protected:
+    void compare(const std::string &bytes, const std::vector<QString> &texts, const char *what)
+    {
+        fixtures::writeFile(path, bytes);
+        const std::vector<QString> lines = model::decodedLines(bytes);
+        for (const QString &text : texts) {
+            expectSame(dictionary::headwordSearch(path, text, *tables),
+                       model::headwordSearch(lines, text), "headword", text, what);
+            expectSame(dictionary::bodySearch(path, text, *tables), model::bodySearch(lines, text),
+                       "body", text, what);
+        }
+    }
+
+    void expectSame(Outcome outcome, const model::Result &expected, const char *search,
+                    const QString &text, const char *what)
+    {
+        const std::string label =
+            std::string(what) + ", " + search + " search for " + text.toStdString();
+        ASSERT_EQ(outcome, expected.outcome) << label;
+        ASSERT_EQ(size_t(tables->kensu), expected.hits.size()) << label;
+        for (int h = 0; h < tables->kensu; ++h) {
+            const model::Hit &hit = expected.hits[size_t(h)];
+            ASSERT_EQ(tables->midasi[h], hit.title) << label << ", hit " << h;
+            ASSERT_EQ(tables->naiyou[h], hit.body) << label << ", hit " << h;
+            ASSERT_EQ(tables->kanren[h], hit.related) << label << ", hit " << h;
+            ASSERT_EQ(tables->gazou[h], hit.pictures) << label << ", hit " << h;
+        }
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("quelvora.jtn");
+    std::unique_ptr<ResultTables> tables = std::make_unique<ResultTables>();
+};
+
+struct Pieces
+{
+    std::vector<std::string> text, markers, stray;
+    std::string arrow, picture;
+};
+
+Pieces pieces()
+{
+    Pieces p;
+    for (const char *t : {"会", "聖", "会聖", "ゼフィ", "ロン", "ゼフィロン", "あい", "∵", "≒",
+                          "本文", "の", "x", "", " ", "/ ", "Ｙ", "会 聖", "翡翠", "杯"})
+        p.text.push_back(cp932(t));
+    p.markers = {"Y", "G", "H", "P", "C", "K", "D"};
+    for (const char *t : {"x", "/", "会", "Y", "*end", "", "ゼフィロン"})
+        p.stray.push_back(cp932(t));
+    p.arrow = cp932("→");
+    p.picture = "pic=";
+    return p;
+}
+
+std::string randomDictionary(std::mt19937 &random, size_t size)
+{
+    static const Pieces p = pieces();
+    auto pick = [&](const std::vector<std::string> &v) { return v[random() % v.size()]; };
+    auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    auto textLine = [&] {
+        std::string line;
+        for (int n = 1 + int(random() % 4); n > 0; --n)
+            line += pick(p.text);
+        return line;
+    };
+    std::string out = cp932("改訂ヴェルタ事典 辞書") + "\r\n";
+    while (out.size() < size) {
+        if (chance(3))
+            out += pick(p.stray) + "\r\n";
+        // A headword or reading "/" is no record end.
+        out += pick(p.markers) + "\r\n" + (chance(3) ? "/" : textLine()) + "\r\n" +
+               (chance(3) ? "/" : textLine()) + "\r\n";
+        const int crowd = chance(2) ? 22 + int(random() % 2) : chance(2) ? 12 : 0;
+        for (int i = 0; i < crowd; ++i)
+            out += (crowd >= 22 ? p.arrow : p.picture) + textLine() + "\r\n";
+        for (int n = int(random() % 6); n > 0; --n) {
+            const int kind = int(random() % 20);
+            if (kind == 0)
+                out += p.arrow + textLine();
+            else if (kind == 1)
+                out += p.picture + textLine();
+            else if (kind == 2)
+                out += pick(p.stray);
+            else
+                out += textLine();
+            out += chance(1) ? "\r" : "\r\n";
+        }
+        if (!chance(2))
+            out += "/\r\n";
+    }
+    // Every way to end: "*end", nothing, a stray line (which fails the searches), a record
+    // without its "/", and no line break after the last line.
+    switch (random() % 6) {
+    case 0:
+    case 1:
+        out += "*end\r\n";
+        break;
+    case 2:
+        out += "/\r\n";
+        break;
+    case 3:
+        out += "x\r\n";
+        break;
+    case 4:
+        out += "Y\r\nA\r\na\r\n";
+        break;
+    default:
+        out += "/";
+    }
+    return out;
+}
+
+const std::vector<QString> &searchTexts()
+{
+    static const std::vector<QString> texts = {u"ゼフィロン"_qs, u"会"_qs,     u"会聖"_qs,
+                                               u"∵≒"_qs,         u"翡翠杯"_qs, u"ン  あ"_qs,
+                                               u"聖 "_qs,        u"/"_qs,      u"x"_qs};
+    return texts;
+}
+
+TEST_F(LeapScansTest, AgreeWithTheModelOnRandomDictionaries)
+{
+    std::mt19937 random(1414);
+    for (int round = 0; round < 12; ++round) {
+        const std::string bytes =
+            randomDictionary(random, dictionary::LineReader::chunkSize * 2 + random() % 5000);
+        compare(bytes, searchTexts(), "a random dictionary");
+    }
+}
+
+// Needles, record ends and "*end" lines cut by the end of the first read, at each byte.
+TEST_F(LeapScansTest, AgreeWithTheModelAtTheEndOfTheFirstRead)
+{
+    const size_t chunk = dictionary::LineReader::chunkSize;
+    std::mt19937 random(7);
+    const std::string rest = randomDictionary(random, 40000);
+    const std::vector<std::string> heads = {
+        cp932("Y\r\nゼフィロン\r\nぜふぃろん\r\n本文\r\n/\r\n"),
+        cp932("Y\r\nあ\r\nい\r\n翡翠杯の会聖\r\n/\r\n"),
+        cp932("Y\r\nあ\r\nい\r\n翡翠\r\n杯\r\n/\r\n"),
+        cp932("/\r\n*end\r\nY\r\nゼフィロン\r\nぜ\r\n/\r\n"),
+        cp932("Y\r\n/\r\n/\r\n会聖\r\n/\r\n"),
+    };
+    for (const std::string &head : heads) {
+        for (size_t back = 1; back <= head.size() + 1; ++back) {
+            // A line of filler outside records, then head, which the end of the first read
+            // cuts back bytes before its end.
+            const std::string filler(chunk - (head.size() + 2) + back - 2, 'x');
+            compare(filler + "\r\n" + head + rest, searchTexts(), "a head at the first read's end");
+        }
+    }
+}
+
+} // namespace
