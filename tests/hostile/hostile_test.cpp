@@ -571,6 +571,9 @@ struct DictionaryReads
     std::atomic<bool> blocking = false;
     qint64 bytesBeforeBlock = 0;
     int error = EAGAIN; // or EIO, as a failing disk gives
+    // Only the first read that fails does: the reads after it (those that count the lines
+    // up to where the search stopped) go through.
+    bool failOnce = false;
     std::atomic<int> blockingDescriptors = 0;
 };
 DictionaryReads dictionaryReads;
@@ -590,6 +593,7 @@ public:
     {
         dictionaryReads.bytesBeforeBlock = bytesBeforeBlock;
         dictionaryReads.error = error;
+        dictionaryReads.failOnce = false;
         dictionaryReads.blockingDescriptors = 0;
         dictionaryReads.blocking = true;
     }
@@ -606,6 +610,8 @@ extern "C" ssize_t read(int fd, void *buffer, size_t count)
         if (!(::fcntl(fd, F_GETFL) & O_NONBLOCK))
             ++dictionaryReads.blockingDescriptors;
         if (dictionaryReads.bytesBeforeBlock == 0) {
+            if (dictionaryReads.failOnce)
+                dictionaryReads.blocking = false;
             errno = dictionaryReads.error;
             return -1;
         }
@@ -676,6 +682,144 @@ TEST_F(HostileTest, ReadThatWouldBlock)
                 found.emplace_back(f.code, f.line);
         EXPECT_EQ(found, c.findings) << c.name;
         EXPECT_EQ(dictionaryReads.blockingDescriptors, 0) << c.name;
+    }
+}
+
+// ---- The leap over records that a search cannot take ---------------------------------------
+
+namespace {
+
+// What a headword or body search for 甲 gives: its outcome, the titles of the hits kept, and
+// why and where it failed.
+struct LeapRun
+{
+    Outcome outcome;
+    QStringList titles;
+    dictionary::FailureDetail::Reason reason;
+    int error;
+    qint64 line;
+};
+
+LeapRun searchFor甲(Op op, const QString &path, ResultTables &tables)
+{
+    dictionary::FailureDetail why;
+    const Outcome outcome = op == Op::Headword
+                                ? dictionary::headwordSearch(path, u"甲"_qs, tables, &why)
+                                : dictionary::bodySearch(path, u"甲"_qs, tables, &why);
+    QStringList titles;
+    for (int h = 0; h < tables.kensu; ++h)
+        titles << tables.midasi[h];
+    return {outcome, titles, why.reason, why.error, why.line};
+}
+
+void expectSameRun(const LeapRun &run, const LeapRun &expected, const std::string &name)
+{
+    EXPECT_EQ(run.outcome, expected.outcome) << name;
+    EXPECT_EQ(run.titles, expected.titles) << name;
+    EXPECT_EQ(int(run.reason), int(expected.reason)) << name;
+    EXPECT_EQ(run.error, expected.error) << name;
+    EXPECT_EQ(run.line, expected.line) << name;
+}
+
+// Records "Y", headword, "き", "/", as many as fit in size bytes.
+std::string smallRecords(size_t size, const std::string &headword)
+{
+    const std::string record = lines({"Y", headword, "き", "/"});
+    std::string out;
+    while (out.size() + record.size() <= size)
+        out += record;
+    return out;
+}
+
+qint64 lineBreaks(const std::string &bytes)
+{
+    return qint64(std::count(bytes.begin(), bytes.end(), '\r'));
+}
+
+} // namespace
+
+// The searches pass over whole records in what they have read without reading them line by
+// line, yet a line over the ceiling in such a record fails them as it fails a search that
+// reads it: same outcome, same hits, the same reason and line. A line of exactly the ceiling
+// first takes the buffer to 128 MiB, so that a later read holds the whole longer line with
+// the record end after it (a hole in a sparse file; the small records around where that read
+// starts are real bytes).
+TEST_F(HostileTest, LineOverTheCeilingInARecordPassedOver)
+{
+    const size_t ceiling = dictionary::LineReader::maxLineLength;
+    const std::string head = lines({kTitle, "Y", "甲", "こう", "本文", "/", "Y", "丁", "てい"});
+    // Where the read that grows the buffer to 128 MiB ends: the line of the ceiling starts
+    // the buffer then.
+    const size_t grownReadEnd = head.size() + 2 * ceiling;
+    const std::string afterCeiling = "\r\n" + lines({"/", "Y", "戊", "ぼ"});
+    const size_t fillerStart = head.size() + ceiling + afterCeiling.size();
+    const size_t filler = grownReadEnd - (size_t(1) << 19) - fillerStart; // a line of NULs
+    const std::string records = "\r\n" + lines({"/"}) + smallRecords(size_t(1) << 20, "己");
+    const std::string tail = "\r\n" + lines({"/", "Y", "乙", "おつ", "/", "*end"});
+
+    for (const char *headword : {"丙", "甲"}) {
+        const std::string name = std::string("the long line in a record headed ") + headword;
+        const std::string beforeLong = records + lines({"Y", headword, "へい"});
+        // The file in three writes: the holes between them are the long lines.
+        writeSparse(path, head, qint64(ceiling), afterCeiling);
+        {
+            const QByteArray file = QFile::encodeName(path);
+            const int fd = ::open(file.constData(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            const off_t recordsAt = off_t(fillerStart + filler);
+            ASSERT_EQ(::pwrite(fd, beforeLong.data(), beforeLong.size(), recordsAt),
+                      ssize_t(beforeLong.size()));
+            const off_t tailAt = recordsAt + off_t(beforeLong.size()) + off_t(ceiling) + 1;
+            ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), tailAt), ssize_t(tail.size()));
+            ::close(fd);
+        }
+        // Title, the hit 甲 (5 lines), 丁 with the ceiling's line and its "/", 戊 with the
+        // filler and its "/", the small records, and the long line after 3 lines.
+        const qint64 longLine =
+            lineBreaks(head) + lineBreaks(afterCeiling) + lineBreaks(beforeLong) + 1;
+        const LeapRun expected = {Outcome::Failed,
+                                  {title("甲", "こう")},
+                                  dictionary::FailureDetail::Reason::LineTooLong,
+                                  0,
+                                  longLine};
+        for (const Op op : {Op::Headword, Op::Body}) {
+            expectSameRun(searchFor甲(op, path, *tables), expected,
+                          name + (op == Op::Headword ? ", headword search" : ", body search"));
+        }
+    }
+}
+
+// A read that fails while the searches pass over records fails them where the reader stood,
+// as it does a search that reads every line: the records taken before it stay hits.
+TEST_F(HostileTest, ReadFailingWhereTheSearchLeaps)
+{
+    const size_t chunk = dictionary::LineReader::chunkSize;
+    const std::string before = lines({kTitle, "Y", "甲", "こう", "本文", "/"}) +
+                               smallRecords(3 * chunk, "己") + lines({"G", "甲", "こう2", "/"});
+    // Records that the searches pass over, a few buffers of them, and a hit never reached.
+    const std::string after = smallRecords(3 * chunk, "庚") + lines({"Y", "甲", "こう3", "/"}) +
+                              smallRecords(chunk, "辛") + lines({"*end"});
+    const std::string bytes = before + after;
+    writeFile(path, bytes);
+    // The read fails inside a line two buffers into the records passed over: the line it
+    // cuts is the one being read.
+    size_t failAt = before.size() + 2 * chunk;
+    while (bytes[failAt - 1] == '\r' || bytes[failAt - 1] == '\n' || bytes[failAt] == '\r')
+        ++failAt;
+    const qint64 line = lineBreaks(bytes.substr(0, failAt)) + 1;
+    for (const int error : {EAGAIN, EIO}) {
+        for (const Op op : {Op::Headword, Op::Body}) {
+            const std::string name = std::string(error == EAGAIN ? "EAGAIN" : "EIO") +
+                                     (op == Op::Headword ? ", headword search" : ", body search");
+            const BlockingReads blocking(qint64(failAt), error);
+            dictionaryReads.failOnce = true;
+            const LeapRun expected = {Outcome::Failed,
+                                      {title("甲", "こう"), title("甲", "こう2")},
+                                      dictionary::FailureDetail::Reason::ReadError,
+                                      error,
+                                      line};
+            expectSameRun(searchFor甲(op, path, *tables), expected, name);
+        }
     }
 }
 
