@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -37,9 +40,6 @@ constexpr int kAllCategories = 8;
 const QString kArrow = QStringLiteral("→");
 const QString kPic = QStringLiteral("pic=");
 const QString kTitleMark = QStringLiteral("辞書");
-constexpr std::string_view kArrowBytes = "\x81\xA8"sv;
-constexpr std::string_view kTitleBytes = "\x8E\xAB\x8F\x91"sv;
-constexpr std::string_view kPicBytes = "pic="sv;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"sv;
 
 // The commands that mend a whole file, as the README gives them.
@@ -56,6 +56,126 @@ QString lfFix(const QString &name)
 const QString kCategoryLetters =
     QStringLiteral("Y (terms), G (books), H (headquarters), P (persons), C (churches), "
                    "K (other) and D (place names)");
+
+// The 0-based byte offset of the first byte that the decoder turns into U+FFFD, and how
+// many such places the line has: a lead byte that makes no character with the next one.
+struct BadBytes
+{
+    qsizetype first = -1;
+    int count = 0;
+};
+
+// What one walk over a line's bytes, character by character as the decoder reads them,
+// tells the checker. A mark counts only where it stands as whole characters, which is where
+// the decoded text holds it.
+struct LineBytes
+{
+    BadBytes bad;
+    bool lineFeed = false; // a LF byte
+    bool high = false;     // a byte of 0x80 or more
+    bool arrow = false;    // "→"
+    bool picture = false;  // "pic="
+    bool title = false;    // "辞書"
+};
+
+// Every lead and trail byte that make a character, indexed lead * 256 + trail: the
+// decoder's own answer, asked once for all pairs rather than once a character.
+const std::vector<unsigned char> &validPairs()
+{
+    static const std::vector<unsigned char> valid = [] {
+        std::vector<unsigned char> table(256 * 256);
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                table[size_t(lead) * 256 + size_t(trail)] = cp932Pair(lead, trail) != 0;
+        }
+        return table;
+    }();
+    return valid;
+}
+
+// One walk over a line's bytes, a character at a time as the decoder reads them. The tests
+// that are rarely true are made on the whole character, so that the walk of a text of
+// Japanese characters takes the same branches from one character to the next.
+LineBytes scanBytes(std::string_view bytes)
+{
+    const std::vector<unsigned char> &valid = validPairs();
+    static const std::array<bool, 256> isLead = [] {
+        std::array<bool, 256> lead{};
+        for (int b = 0; b < 256; ++b)
+            lead[size_t(b)] = isCp932Lead(static_cast<unsigned char>(b));
+        return lead;
+    }();
+    LineBytes line;
+    BadBytes &bad = line.bad;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    bool lineFeed = false;
+    bool high = false;
+    // Reads the character at i, whatever it is.
+    const auto step = [&](size_t &i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            lineFeed |= b == '\n';
+            if (b == 'p' && n - i >= 4 && std::memcmp(p + i, "pic=", 4) == 0)
+                line.picture = true;
+            ++i;
+            return;
+        }
+        high = true;
+        if (!isLead[b]) {
+            ++i;
+            return;
+        }
+        const unsigned pair = i + 1 < n ? unsigned(b) << 8 | p[i + 1] : 0;
+        if (pair == 0 || !valid[pair]) {
+            if (bad.first < 0)
+                bad.first = qsizetype(i);
+            ++bad.count;
+            ++i;
+            return;
+        }
+        if (pair == 0x81A8) {
+            line.arrow = true;
+        } else if (pair == 0x8EAB && n - i >= 4 && p[i + 2] == 0x8F && p[i + 3] == 0x91) {
+            line.title = true;
+        }
+        i += 2;
+    };
+    size_t i = 0;
+    while (n - i >= 16) {
+        // Most of a dictionary is runs of two-byte characters: eight of them are tested at
+        // once, each pair independent of the others.
+        unsigned allValid = 1;
+        unsigned arrow = 0;
+        unsigned maybeTitle = 0;
+        for (size_t k = 0; k < 16; k += 2) {
+            const unsigned pair = unsigned(p[i + k]) << 8 | p[i + k + 1];
+            allValid &= valid[pair];
+            arrow |= pair == 0x81A8;
+            maybeTitle |= pair == 0x8EAB;
+        }
+        if (allValid && !maybeTitle) {
+            high = true;
+            line.arrow = line.arrow || arrow;
+            i += 16;
+            continue;
+        }
+        // Up to the character that is not a plain two-byte one, and past it.
+        const size_t stop = i + 16;
+        while (i < stop)
+            step(i);
+    }
+    while (i < n)
+        step(i);
+    line.lineFeed = lineFeed;
+    line.high = high;
+    return line;
+}
+
+BadBytes findBadBytes(std::string_view bytes)
+{
+    return scanBytes(bytes).bad;
+}
 
 // One line of the file, classified once for every scan that the checker follows. Like the
 // scans, the checker decodes only the lines whose text it needs.
@@ -81,6 +201,7 @@ struct Line
     bool blank = false;
     bool crossReference = false; // contains "→"
     bool picture = false;        // contains "pic=" and not "→"
+    LineBytes scan;
 };
 
 // Lines that an author meant as a marker, "/" or "*end" but that the scans do not take as
@@ -364,52 +485,6 @@ bool looksLikeUtf8(std::string_view bytes)
     return multiByte;
 }
 
-// The 0-based byte offset of the first byte that the decoder turns into U+FFFD, and how
-// many such places the line has: a lead byte that makes no character with the next one.
-struct BadBytes
-{
-    qsizetype first = -1;
-    int count = 0;
-};
-
-BadBytes findBadBytes(std::string_view bytes)
-{
-    // Every lead and trail byte that make a character, indexed lead * 256 + trail: the
-    // decoder's own answer, asked once for all pairs rather than once a character.
-    static const std::vector<unsigned char> valid = [] {
-        std::vector<unsigned char> table(256 * 256);
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            for (int trail = 0x40; trail <= 0xFC; ++trail)
-                table[size_t(lead) * 256 + size_t(trail)] = cp932Pair(lead, trail) != 0;
-        }
-        return table;
-    }();
-    static const std::array<bool, 256> isLead = [] {
-        std::array<bool, 256> lead{};
-        for (int b = 0; b < 256; ++b)
-            lead[size_t(b)] = isCp932Lead(static_cast<unsigned char>(b));
-        return lead;
-    }();
-    BadBytes bad;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n;) {
-        if (!isLead[p[i]]) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && valid[size_t(p[i]) * 256 + p[i + 1]]) {
-            i += 2;
-            continue;
-        }
-        if (bad.first < 0)
-            bad.first = qsizetype(i);
-        ++bad.count;
-        ++i;
-    }
-    return bad;
-}
-
 // The blank test of the trim rule on the bytes: spaces and ideographic spaces only.
 bool isBlankBytes(std::string_view bytes)
 {
@@ -430,10 +505,129 @@ QString hexByte(unsigned char b)
     return QStringLiteral("0x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
 }
 
+// The hash by which the jump search's terms are matched to headwords and readings.
+std::uint64_t textHash(QStringView text)
+{
+    return std::hash<std::u16string_view>{}(std::u16string_view(text.utf16(), size_t(text.size())));
+}
+
+// A blank term is never searched: the jump field ignores a text that trims to nothing.
+bool isBlankTerm(QStringView term)
+{
+    return std::all_of(term.begin(), term.end(),
+                       [](QChar c) { return c == u' ' || c == QChar(0x3000); });
+}
+
+// A list that grows a block at a time and never copies what it holds to grow, so that its
+// peak size is its size.
+template <typename T> class Blocks
+{
+public:
+    void push_back(const T &value)
+    {
+        if (blocks_.empty() || blocks_.back().size() == kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock);
+        }
+        blocks_.back().push_back(value);
+    }
+    bool empty() const { return blocks_.empty(); }
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (const std::vector<T> &block : blocks_) {
+            for (const T &value : block)
+                visit(value);
+        }
+    }
+    // Moves the values into one vector, freeing each block as soon as it is copied.
+    std::vector<T> take()
+    {
+        size_t size = 0;
+        for (const std::vector<T> &block : blocks_)
+            size += block.size();
+        std::vector<T> all;
+        all.reserve(size);
+        for (std::vector<T> &block : blocks_) {
+            all.insert(all.end(), block.begin(), block.end());
+            block = {};
+        }
+        blocks_.clear();
+        return all;
+    }
+
+private:
+    static constexpr size_t kBlock = 8192;
+    std::vector<std::vector<T>> blocks_;
+};
+
+// The share of the report that each kind of finding gets: the first findingsKeptPerCode
+// findings of each code and severity are listed, the rest only counted and told of in one
+// notice, so that a file with the same mistake on every line makes a report of bounded size
+// that still names where to start.
+class FindingShare
+{
+public:
+    bool keep(std::vector<Finding> &list, Finding finding)
+    {
+        Count &count = counts_[index(finding.code, finding.severity)];
+        if (count.kept < findingsKeptPerCode) {
+            ++count.kept;
+            list.push_back(std::move(finding));
+            return true;
+        }
+        ++count.omitted;
+        return false;
+    }
+    void omit(FindingCode code, Severity severity, qint64 how_many)
+    {
+        counts_[index(code, severity)].omitted += how_many;
+    }
+    // Forgets the findings of a code, which the report no longer holds.
+    void forget(FindingCode code)
+    {
+        counts_[index(code, Severity::Warning)] = {};
+        counts_[index(code, Severity::Error)] = {};
+    }
+    // Appends a notice for each code and severity of which findings were left out.
+    void tell(std::vector<Finding> &list, const QString &file = {}) const
+    {
+        for (size_t i = 0; i < counts_.size(); ++i) {
+            const qint64 omitted = counts_[i].omitted;
+            if (omitted == 0)
+                continue;
+            const auto code = FindingCode(i / 2);
+            const auto severity = i % 2 ? Severity::Error : Severity::Warning;
+            list.push_back(
+                {0, severity, code,
+                 QStringLiteral("%1 more finding%2 of this kind (%3) %4 not listed: the checker "
+                                "lists the first %5 of each kind. Mend those and check again")
+                     .arg(omitted)
+                     .arg(omitted == 1 ? "" : "s")
+                     .arg(QLatin1StringView(findingCodeName(code)))
+                     .arg(omitted == 1 ? "is" : "are")
+                     .arg(findingsKeptPerCode),
+                 0, file, omitted});
+        }
+    }
+
+private:
+    struct Count
+    {
+        int kept = 0;
+        qint64 omitted = 0;
+    };
+    static size_t index(FindingCode code, Severity severity)
+    {
+        return size_t(code) * 2 + (severity == Severity::Error ? 1 : 0);
+    }
+    std::array<Count, 2 * findingCodeCount> counts_{};
+};
+
 class Checker
 {
 public:
-    Checker(const QString &path, const PictureProbe &probe) : path_(path), probe_(probe)
+    Checker(const QString &path, const PictureProbe &probe)
+        : path_(path), folder_(QFileInfo(path).absoluteDir()), probe_(probe)
     {
         for (int code = 1; code <= kAllCategories; ++code)
             listings_[code] = ListingScan(code);
@@ -477,12 +671,19 @@ private:
     void closeRecord();
     void finish();
     void resolveCrossReferences();
-    void resolvePictures();
 
-    void add(Severity severity, FindingCode code, qint64 line, QString message)
+    // Adds a finding to the report; false when its code has had its share and it is only
+    // counted.
+    bool add(Severity severity, FindingCode code, qint64 line, QString message)
     {
-        report_.findings.push_back({line, severity, code, std::move(message)});
+        return keep(report_.findings, {line, severity, code, std::move(message)});
     }
+    bool keep(std::vector<Finding> &list, Finding finding)
+    {
+        return kept_.keep(list, std::move(finding));
+    }
+    void checkPicture(qint64 line, const QString &text);
+    void checkCrossReference(qint64 line, const QString &text);
     void flushStrayLines();
     void tellUnknownLetter(bool recordFollows);
     void noteLostRecord();
@@ -491,6 +692,7 @@ private:
     QString overflowEffects();
 
     QString path_;
+    QDir folder_;
     const PictureProbe &probe_;
     CheckReport report_;
 
@@ -541,6 +743,8 @@ private:
         QString headword;
         QString key; // headword, two spaces, reading: what the jump search would test
     };
+    // The first of them only: a file that loses more has more to mend before this matters.
+    static constexpr size_t kLostKept = 1000;
     std::vector<LostRecord> lost_;
     int swallowStage_ = 0; // 1: the next line is a swallowed headword, 2: its reading
     qint64 swallowCause_ = 0;
@@ -555,20 +759,22 @@ private:
 
     struct CrossReference
     {
+        std::uint64_t term;
         qint64 line;
-        QString text;
     };
-    struct Picture
-    {
-        qint64 line;
-        QString text;
-    };
-    std::vector<CrossReference> crossReferences_;
-    std::vector<Picture> pictures_;
-    // Every record's headword, two spaces and reading, each key followed by CR, and where
-    // each headword and reading stands in it.
-    QString keys_;
-    std::vector<std::pair<qsizetype, qsizetype>> names_;
+    // The findings about cross-references and pictures, added to the report after the rest
+    // as the lines they are about are resolved.
+    std::vector<Finding> crossReferenceFindings_;
+    std::vector<Finding> pictureFindings_;
+    FindingShare kept_;
+    // What a cross-reference's jump search needs, kept small: the hash of every record's
+    // headword and of its reading, and the hash of each cross-reference's term with its
+    // line. Only a term that is no whole headword or reading is looked for again, as a
+    // part of one, in a second reading of the file.
+    Blocks<std::uint64_t> names_;
+    Blocks<CrossReference> crossReferences_;
+    // Pictures already probed, by the path the viewer opens; emptied when it grows large.
+    QHash<QString, PictureStatus> probed_;
 };
 
 CheckReport Checker::run()
@@ -629,6 +835,7 @@ CheckReport Checker::run()
                          };
                          return key(a) < key(b);
                      });
+    kept_.tell(report_.findings);
     return std::move(report_);
 }
 
@@ -647,20 +854,22 @@ void Checker::classify(std::string_view bytes)
     l.recordEnd = bytes == "/"sv;
     l.fileEnd = bytes == "*end"sv;
     l.blank = isBlankBytes(bytes);
-    // The same byte test ahead of the decoded one as the scans make.
-    l.crossReference =
-        bytes.find(kArrowBytes) != std::string_view::npos && l.text().contains(kArrow);
-    l.picture = !l.crossReference && bytes.find(kPicBytes) != std::string_view::npos &&
-                l.text().contains(kPic);
+    // One walk over the bytes finds the marks and what the byte checks need.
+    l.scan = scanBytes(bytes);
+    l.crossReference = l.scan.arrow && l.text().contains(kArrow);
+    l.picture = !l.crossReference && l.scan.picture && l.text().contains(kPic);
 }
 
 void Checker::checkBytes()
 {
     const Line &l = line_;
     std::string_view bytes = l.bytes;
-    if (l.number == 1 && byteOrderMark_)
+    LineBytes scan = l.scan;
+    if (l.number == 1 && byteOrderMark_) {
         bytes.remove_prefix(kByteOrderMark.size()); // told of on its own
-    if (std::memchr(bytes.data(), '\n', bytes.size())) {
+        scan = scanBytes(bytes);
+    }
+    if (scan.lineFeed) {
         const auto lf = std::count(bytes.begin(), bytes.end(), '\n');
         ++lfOnlyLines_;
         if (l.number == 1)
@@ -674,15 +883,13 @@ void Checker::checkBytes()
                 .arg(lf + 1));
     }
 
-    const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (!high)
+    if (!scan.high)
         return;
     ++highLines_;
     const bool utf8 = allHighLinesUtf8_ && looksLikeUtf8(bytes);
     if (!utf8)
         allHighLinesUtf8_ = false;
-    const BadBytes bad = findBadBytes(bytes);
+    const BadBytes &bad = scan.bad;
     if (bad.first < 0)
         return;
     ++badLines_;
@@ -717,8 +924,7 @@ void Checker::follow()
         pendingSwallow_ = -1;
     }
 
-    if (titleLine_ == 0 && l.bytes.find(kTitleBytes) != std::string_view::npos &&
-        l.text().contains(kTitleMark)) {
+    if (titleLine_ == 0 && l.scan.title && l.text().contains(kTitleMark)) {
         titleLine_ = l.number;
         if (where_ == Where::Headword || where_ == Where::Reading || where_ == Where::Body) {
             add(Severity::Warning, FindingCode::TitleInRecord, l.number,
@@ -883,7 +1089,8 @@ void Checker::tellUnknownLetter(bool recordFollows)
                 QStringLiteral(" that starts here is lost: no search or listing finds it, and "
                                "every scan passes over its lines up to the next '/'. Put its "
                                "category's letter on this line"));
-        lost_.push_back({u.line, u.headword, u.headword + QStringLiteral("  ") + u.reading});
+        if (lost_.size() < kLostKept)
+            lost_.push_back({u.line, u.headword, u.headword + QStringLiteral("  ") + u.reading});
     } else {
         add(Severity::Warning, FindingCode::UnknownCategory, u.line,
             start + QStringLiteral(": every scan passes over this line as a line outside any "
@@ -900,8 +1107,9 @@ void Checker::noteLostRecord()
         swallowHeadword_ = line_.text();
         swallowStage_ = 2;
     } else if (swallowStage_ == 2) {
-        lost_.push_back({swallowCause_, swallowHeadword_,
-                         swallowHeadword_ + QStringLiteral("  ") + line_.text()});
+        if (lost_.size() < kLostKept)
+            lost_.push_back({swallowCause_, swallowHeadword_,
+                             swallowHeadword_ + QStringLiteral("  ") + line_.text()});
         swallowStage_ = 0;
     }
 }
@@ -928,12 +1136,8 @@ void Checker::headwordOrReading(bool headword)
         record_.headword = l.text();
         where_ = Where::Reading;
     } else {
-        names_.emplace_back(keys_.size(), record_.headword.size());
-        keys_ += record_.headword;
-        keys_ += QStringLiteral("  ");
-        names_.emplace_back(keys_.size(), l.text().size());
-        keys_ += l.text();
-        keys_ += u'\r';
+        names_.push_back(textHash(record_.headword));
+        names_.push_back(textHash(l.text()));
         where_ = Where::Body;
     }
 
@@ -1105,14 +1309,14 @@ void Checker::body()
             message += QStringLiteral("; ") + listing;
         message += QStringLiteral(". Put a line '/' before this line if the record before ends "
                                   "here");
-        add(Severity::Error, FindingCode::MissingRecordEnd, l.number, message);
-        pendingSwallow_ = qsizetype(report_.findings.size()) - 1;
+        if (add(Severity::Error, FindingCode::MissingRecordEnd, l.number, message))
+            pendingSwallow_ = qsizetype(report_.findings.size()) - 1;
         swallowStage_ = 1;
         swallowCause_ = l.number;
         return;
     }
     if (l.crossReference) {
-        crossReferences_.push_back({l.number, l.text()});
+        checkCrossReference(l.number, l.text());
         ++record_.related;
         if (record_.related == kRelatedSlots) {
             record_.hiddenRelatedLine = l.number;
@@ -1124,7 +1328,7 @@ void Checker::body()
         return;
     }
     if (l.picture) {
-        pictures_.push_back({l.number, l.text()});
+        checkPicture(l.number, l.text());
         ++record_.pictures;
         if (record_.pictures == kPictureSlots) {
             record_.hiddenPictureLine = l.number;
@@ -1208,7 +1412,9 @@ void Checker::finish()
     // Where a read failed, the file's end was never seen: how it ends, whether it has a
     // title and what the jump searches find are unknown, and every search fails anyway.
     if (readFailed_) {
-        resolvePictures();
+        std::move(pictureFindings_.begin(), pictureFindings_.end(),
+                  std::back_inserter(report_.findings));
+        pictureFindings_ = {};
         return;
     }
     const QString failure = QStringLiteral(" (the viewer says 辞書読み込みに失敗しました)");
@@ -1286,12 +1492,16 @@ void Checker::finish()
     }
 
     resolveCrossReferences();
-    resolvePictures();
+    for (std::vector<Finding> *late : {&crossReferenceFindings_, &pictureFindings_}) {
+        std::move(late->begin(), late->end(), std::back_inserter(report_.findings));
+        *late = {};
+    }
 
     // A file with LF line ends is one line to the viewer: what else there is to say about
     // it follows from that alone.
     if (lines_ == 1 && firstLineHasLf_) {
         report_.findings.clear();
+        kept_ = FindingShare();
         add(Severity::Error, FindingCode::LfLineEnds, 0,
             QStringLiteral("the lines of this file end with LF only: the viewer ends a line only "
                            "at CR LF or CR, so it reads the whole file as one line, finds no "
@@ -1305,6 +1515,8 @@ void Checker::finish()
         std::erase_if(report_.findings, [](const Finding &f) {
             return f.code == FindingCode::NotCp932 || f.code == FindingCode::NoTitle;
         });
+        kept_.forget(FindingCode::NotCp932);
+        kept_.forget(FindingCode::NoTitle);
         add(Severity::Error, FindingCode::Utf8Text, 0,
             QStringLiteral("the file looks like UTF-8 text") +
                 (byteOrderMark_ ? QStringLiteral(" and starts with a UTF-8 byte-order mark")
@@ -1318,54 +1530,142 @@ void Checker::finish()
     }
 }
 
+void Checker::checkCrossReference(qint64 line, const QString &text)
+{
+    // The term is the line from its second character, whatever the first one is.
+    const QStringView term = QStringView(text).sliced(1);
+    if (isBlankTerm(term)) {
+        keep(crossReferenceFindings_,
+             {line, Severity::Warning, FindingCode::EmptyCrossReference,
+              QStringLiteral("the cross-reference ") + quoted(text) +
+                  QStringLiteral(" names no term after its first character: choosing it "
+                                 "searches nothing")});
+        return;
+    }
+    crossReferences_.push_back({textHash(term), line});
+}
+
+namespace {
+
+// The decoded text of the given lines of the file, in the order of the line numbers, which
+// ascend; a line the file no longer has stays empty.
+std::vector<QString> readLines(const QString &path, const std::vector<qint64> &numbers)
+{
+    std::vector<QString> texts(numbers.size());
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file)
+        return texts;
+    std::string_view bytes;
+    qint64 line = 0;
+    size_t next = 0;
+    while (next < numbers.size() && reader.next(bytes)) {
+        if (++line == numbers[next])
+            texts[next++] = decodeCp932(bytes);
+    }
+    return texts;
+}
+
+// Looks for each term that is not found yet in every record's headword, two spaces and
+// reading, as the jump search tests them; the records are those the checker follows.
+void findInKeys(const QString &path, std::unordered_map<std::u16string_view, bool> &terms)
+{
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file)
+        return;
+    // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
+    // it cannot match across two keys.
+    constexpr qsizetype kChunk = 1 << 20;
+    QString keys;
+    const auto search = [&] {
+        for (auto &[term, found] : terms) {
+            if (!found)
+                found = QStringMatcher(QStringView(term.data(), qsizetype(term.size())))
+                            .indexIn(keys) >= 0;
+        }
+        keys.resize(0);
+    };
+    enum class Where { Outside, Headword, Reading, Body, AfterFileEnd } where = Where::Outside;
+    std::string_view bytes;
+    while (reader.next(bytes)) {
+        switch (where) {
+        case Where::Outside:
+            if (bytes == "*end"sv)
+                where = Where::AfterFileEnd;
+            else if (bytes.size() == 1 && std::memchr("YGHPCKD", bytes[0], 7))
+                where = Where::Headword;
+            break;
+        case Where::Headword:
+            appendCp932(bytes, keys);
+            keys += QStringLiteral("  ");
+            where = Where::Reading;
+            break;
+        case Where::Reading:
+            appendCp932(bytes, keys);
+            keys += u'\r';
+            where = Where::Body;
+            if (keys.size() >= kChunk)
+                search();
+            break;
+        case Where::Body:
+            if (bytes == "/"sv)
+                where = Where::Outside;
+            break;
+        case Where::AfterFileEnd:
+            break;
+        }
+    }
+    search();
+}
+
+} // namespace
+
 void Checker::resolveCrossReferences()
 {
-    // The term is the line from its second character, whatever the first one is. Each
-    // distinct term is looked up once: first among the headwords and readings as they
-    // stand, which is where nearly every term is found, then in the keys as a substring.
+    // Nearly every term is a whole headword or reading, which its hash finds. The others
+    // are looked up as a part of a record's key in another reading of the file, a batch of
+    // them at a time.
     if (crossReferences_.empty())
         return;
-    // A blank term is never searched: the jump field ignores a text that trims to nothing.
-    const auto isBlankTerm = [](QStringView term) {
-        return std::all_of(term.begin(), term.end(),
-                           [](QChar c) { return c == u' ' || c == QChar(0x3000); });
-    };
+    std::vector<std::uint64_t> names = names_.take();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<qint64> unresolved;
+    crossReferences_.forEach([&](const CrossReference &x) {
+        if (!std::binary_search(names.begin(), names.end(), x.term))
+            unresolved.push_back(x.line);
+    });
+    crossReferences_ = {};
+    names = {};
+
+    constexpr size_t kBatch = 4096;
     const auto view = [](QStringView text) {
         return std::u16string_view(text.utf16(), size_t(text.size()));
     };
-    std::unordered_map<std::u16string_view, bool> terms; // term -> found
-    terms.reserve(crossReferences_.size());
-    for (const CrossReference &x : crossReferences_) {
-        const QStringView term = QStringView(x.text).sliced(1);
-        if (!isBlankTerm(term))
-            terms.emplace(view(term), false);
-    }
-    for (const auto &[start, length] : names_) {
-        auto it = terms.find(view(QStringView(keys_).sliced(start, length)));
-        if (it != terms.end())
-            it->second = true;
-    }
-    for (auto &[term, found] : terms) {
-        // A term holds no CR, so it cannot match across two keys of keys_.
-        if (!found)
-            found =
-                QStringMatcher(QStringView(term.data(), qsizetype(term.size()))).indexIn(keys_) >=
-                0;
-    }
+    for (size_t from = 0; from < unresolved.size(); from += kBatch) {
+        const std::vector<qint64> batch(unresolved.begin() + qsizetype(from),
+                                        unresolved.begin() +
+                                            qsizetype(std::min(unresolved.size(), from + kBatch)));
+        const std::vector<QString> texts = readLines(path_, batch);
+        std::unordered_map<std::u16string_view, bool> terms; // term -> found
+        for (const QString &text : texts) {
+            if (text.size() > 1 && !isBlankTerm(QStringView(text).sliced(1)))
+                terms.emplace(view(QStringView(text).sliced(1)), false);
+        }
+        findInKeys(path_, terms);
 
-    for (const CrossReference &x : crossReferences_) {
-        const QStringView term = QStringView(x.text).sliced(1);
-        const auto it = terms.find(view(term));
-        if (it == terms.end()) {
-            add(Severity::Warning, FindingCode::EmptyCrossReference, x.line,
-                QStringLiteral("the cross-reference ") + quoted(x.text) +
-                    QStringLiteral(" names no term after its first character: choosing it "
-                                   "searches nothing"));
-        } else if (!it->second) {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const QString &text = texts[i];
+            const auto it =
+                text.size() > 1 ? terms.find(view(QStringView(text).sliced(1))) : terms.end();
+            if (it == terms.end() || it->second)
+                continue; // the file changed under the checker
+            const QStringView term = QStringView(text).sliced(1);
             QString message = QStringLiteral("the jump search for ") + quoted(term.toString()) +
                               QStringLiteral(" finds nothing: no record's headword and reading "
                                              "contain it, so choosing ") +
-                              quoted(x.text) + QStringLiteral(" shows no entry");
+                              quoted(text) + QStringLiteral(" shows no entry");
             const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
             const bool leading = isSpace(term.front());
             const bool trailing = isSpace(term.back());
@@ -1388,8 +1688,8 @@ void Checker::resolveCrossReferences()
                     break;
                 }
             }
-            add(Severity::Warning, FindingCode::DanglingCrossReference, x.line, message);
-            report_.findings.back().cause = cause;
+            keep(crossReferenceFindings_, {batch[i], Severity::Warning,
+                                           FindingCode::DanglingCrossReference, message, cause});
         }
     }
 }
@@ -1425,60 +1725,59 @@ QString whatStandsAt(const QString &path)
     return QStringLiteral("cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
-void Checker::resolvePictures()
+void Checker::checkPicture(qint64 line, const QString &text)
 {
-    const QDir folder = QFileInfo(path_).absoluteDir();
-    QHash<QString, PictureStatus> known;
-    for (const Picture &p : pictures_) {
-        // The path is the line from its fifth character, wherever "pic=" stands in it; the
-        // viewer runs in the dictionary's folder, where a relative path starts.
-        const QString name = p.text.mid(4);
-        QString message;
-        PictureStatus status;
-        if (name.isEmpty()) {
-            status = PictureStatus::Missing;
-            message = QStringLiteral("the picture line ") + quoted(p.text) +
-                      QStringLiteral(" names no file");
+    // The path is the line from its fifth character, wherever "pic=" stands in it; the
+    // viewer runs in the dictionary's folder, where a relative path starts.
+    const QString name = text.mid(4);
+    QString message;
+    PictureStatus status;
+    if (name.isEmpty()) {
+        status = PictureStatus::Missing;
+        message =
+            QStringLiteral("the picture line ") + quoted(text) + QStringLiteral(" names no file");
+    } else {
+        // Qt takes a name that begins with ':' for a built-in resource, an absolute
+        // name; the viewer opens it as a file in its folder like any relative name.
+        const QString resolved =
+            folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
+        auto it = probed_.constFind(resolved);
+        if (it == probed_.constEnd()) {
+            if (probe_)
+                status = probe_(resolved);
+            else
+                status =
+                    QFileInfo(resolved).isFile() ? PictureStatus::Readable : PictureStatus::Missing;
+            // Most pictures are named once; the ones named again are mostly near.
+            if (probed_.size() >= 4096)
+                probed_.clear();
+            probed_.insert(resolved, status);
         } else {
-            // Qt takes a name that begins with ':' for a built-in resource, an absolute
-            // name; the viewer opens it as a file in its folder like any relative name.
-            const QString resolved =
-                folder.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
-            auto it = known.constFind(resolved);
-            if (it == known.constEnd()) {
-                if (probe_)
-                    status = probe_(resolved);
-                else
-                    status = QFileInfo(resolved).isFile() ? PictureStatus::Readable
-                                                          : PictureStatus::Missing;
-                known.insert(resolved, status);
-            } else {
-                status = *it;
-            }
-            if (status == PictureStatus::Missing) {
-                message = QStringLiteral("the picture file ") + quoted(name) + u' ' +
-                          whatStandsAt(resolved);
-                if (resolved != name)
-                    message += QStringLiteral(" (looked for as ") + resolved + u')';
-                if (name.contains(u'\\'))
-                    message += QStringLiteral("; '\\' is part of a file name here, write '/' "
-                                              "between folders");
-            } else if (status == PictureStatus::Undecodable) {
-                message = QStringLiteral("the picture file ") + quoted(name) +
-                          QStringLiteral(" is not a picture that the viewer can decode (not a "
-                                         "picture, cut short, or too large to show)");
-            }
+            status = *it;
         }
-        if (status == PictureStatus::Readable)
-            continue;
-        if (!p.text.startsWith(kPic))
-            message += QStringLiteral("; the path is the line from its fifth character, and "
-                                      "this line does not start with 'pic='");
-        add(Severity::Warning,
-            status == PictureStatus::Missing ? FindingCode::MissingPicture
-                                             : FindingCode::BadPicture,
-            p.line, message);
+        if (status == PictureStatus::Missing) {
+            message =
+                QStringLiteral("the picture file ") + quoted(name) + u' ' + whatStandsAt(resolved);
+            if (resolved != name)
+                message += QStringLiteral(" (looked for as ") + resolved + u')';
+            if (name.contains(u'\\'))
+                message += QStringLiteral("; '\\' is part of a file name here, write '/' "
+                                          "between folders");
+        } else if (status == PictureStatus::Undecodable) {
+            message = QStringLiteral("the picture file ") + quoted(name) +
+                      QStringLiteral(" is not a picture that the viewer can decode (not a "
+                                     "picture, cut short, or too large to show)");
+        }
     }
+    if (status == PictureStatus::Readable)
+        return;
+    if (!text.startsWith(kPic))
+        message += QStringLiteral("; the path is the line from its fifth character, and "
+                                  "this line does not start with 'pic='");
+    keep(pictureFindings_,
+         {line, Severity::Warning,
+          status == PictureStatus::Missing ? FindingCode::MissingPicture : FindingCode::BadPicture,
+          message});
 }
 
 } // namespace
@@ -1558,16 +1857,28 @@ const char *findingCodeName(FindingCode code)
     return "unknown";
 }
 
-int CheckReport::errors() const
+namespace {
+
+qint64 countOf(const std::vector<Finding> &findings, Severity severity)
 {
-    return int(std::count_if(findings.begin(), findings.end(),
-                             [](const Finding &f) { return f.severity == Severity::Error; }));
+    qint64 n = 0;
+    for (const Finding &f : findings) {
+        if (f.severity == severity)
+            n += f.omitted ? f.omitted : 1;
+    }
+    return n;
 }
 
-int CheckReport::warnings() const
+} // namespace
+
+qint64 CheckReport::errors() const
 {
-    return int(std::count_if(findings.begin(), findings.end(),
-                             [](const Finding &f) { return f.severity == Severity::Warning; }));
+    return countOf(findings, Severity::Error);
+}
+
+qint64 CheckReport::warnings() const
+{
+    return countOf(findings, Severity::Warning);
 }
 
 namespace {
@@ -1594,8 +1905,9 @@ constexpr qsizetype kManualColumns = 96;
 void checkManual(const QString &dictionaryPath, CheckReport &report)
 {
     const QString path = QFileInfo(dictionaryPath).dir().filePath(dictionary::manualFileName);
+    FindingShare share;
     const auto add = [&](Severity severity, FindingCode code, qint64 line, QString message) {
-        report.findings.push_back({line, severity, code, std::move(message), 0, path});
+        share.keep(report.findings, {line, severity, code, std::move(message), 0, path});
     };
     LineReader reader;
     const OpenFile file(reader, path);
@@ -1614,7 +1926,8 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
     qint64 badLines = 0;
     qint64 firstBad = 0;
     bool allUtf8 = true;
-    std::vector<std::pair<qint64, qsizetype>> wide;
+    std::vector<std::pair<qint64, qsizetype>> wide; // the first findingsKeptPerCode of them
+    qint64 moreWide = 0;
     std::string_view bytes;
     QString text;
     while (reader.next(bytes)) {
@@ -1630,8 +1943,12 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
         if (bytes.size() > size_t(kManualColumns) / 2) {
             text.resize(0);
             appendCp932(bytes, text);
-            if (const qsizetype width = columns(text); width > kManualColumns)
-                wide.emplace_back(lines, width);
+            if (const qsizetype width = columns(text); width > kManualColumns) {
+                if (wide.size() < size_t(findingsKeptPerCode))
+                    wide.emplace_back(lines, width);
+                else
+                    ++moreWide;
+            }
         }
     }
     const QString name = QFileInfo(path).fileName();
@@ -1641,6 +1958,7 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                            "CR LF or CR, so the manual view shows the whole manual as one row; ") +
                 lfFix(name));
         wide.clear();
+        moreWide = 0;
     } else if (lfLines > 0) {
         add(Severity::Warning, FindingCode::ManualLfLineEnds, firstLf,
             QStringLiteral("%1 line%2 of the manual hold%3 a line feed without a carriage return, "
@@ -1657,6 +1975,7 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                                "932 (Shift_JIS): the manual view shows it garbled; ") +
                     utf8Fix(name));
             wide.clear();
+            moreWide = 0;
         } else {
             add(Severity::Warning, FindingCode::ManualNotCp932, firstBad,
                 QStringLiteral("%1 line%2 of the manual hold bytes that make no code page 932 "
@@ -1674,6 +1993,8 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                 .arg(width)
                 .arg(kManualColumns));
     }
+    share.omit(FindingCode::ManualLineTooWide, Severity::Warning, moreWide);
+    share.tell(report.findings, path);
 }
 
 } // namespace

@@ -53,6 +53,8 @@ enum class FindingCode {
     ManualLineTooWide,      // a manual line wider than the manual view
 };
 
+inline constexpr size_t findingCodeCount = size_t(FindingCode::ManualLineTooWide) + 1;
+
 // The stable name of a code, such as "missing-record-end", for tools that read the findings.
 const char *findingCodeName(FindingCode code);
 
@@ -67,15 +69,24 @@ struct Finding
     qint64 cause = 0;
     // The file the finding is about when it is not the dictionary: the manual beside it.
     QString file = {};
+    // Not 0 for the notice that stands for this many further findings of its code, which
+    // the report does not list (it lists the first findingsKeptPerCode of each code).
+    qint64 omitted = 0;
 };
+
+// How many findings of one code a report lists; the rest are counted in one notice, so that
+// a report stays readable and its size bounded however large the file is.
+inline constexpr int findingsKeptPerCode = 500;
 
 struct CheckReport
 {
     // Ordered by line, the dictionary's findings first; a finding with a cause comes right
-    // after the finding at its cause's line.
+    // after the finding at its cause's line. The notices of findings left out come after
+    // the findings of their file.
     std::vector<Finding> findings;
-    int errors() const;
-    int warnings() const;
+    // Findings of each severity, those left out included.
+    qint64 errors() const;
+    qint64 warnings() const;
 };
 
 enum class PictureStatus { Readable, Missing, Undecodable };
