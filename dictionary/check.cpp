@@ -578,6 +578,11 @@ public:
         ++count.omitted;
         return false;
     }
+    // Whether a finding of the code and severity would only be counted.
+    bool full(FindingCode code, Severity severity) const
+    {
+        return counts_[index(code, severity)].kept >= findingsKeptPerCode;
+    }
     void omit(FindingCode code, Severity severity, qint64 how_many)
     {
         counts_[index(code, severity)].omitted += how_many;
@@ -1730,17 +1735,12 @@ void Checker::checkPicture(qint64 line, const QString &text)
     // The path is the line from its fifth character, wherever "pic=" stands in it; the
     // viewer runs in the dictionary's folder, where a relative path starts.
     const QString name = text.mid(4);
-    QString message;
-    PictureStatus status;
-    if (name.isEmpty()) {
-        status = PictureStatus::Missing;
-        message =
-            QStringLiteral("the picture line ") + quoted(text) + QStringLiteral(" names no file");
-    } else {
+    PictureStatus status = PictureStatus::Missing;
+    QString resolved;
+    if (!name.isEmpty()) {
         // Qt takes a name that begins with ':' for a built-in resource, an absolute
         // name; the viewer opens it as a file in its folder like any relative name.
-        const QString resolved =
-            folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
+        resolved = folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
         auto it = probed_.constFind(resolved);
         if (it == probed_.constEnd()) {
             if (probe_)
@@ -1755,29 +1755,36 @@ void Checker::checkPicture(qint64 line, const QString &text)
         } else {
             status = *it;
         }
-        if (status == PictureStatus::Missing) {
-            message =
-                QStringLiteral("the picture file ") + quoted(name) + u' ' + whatStandsAt(resolved);
-            if (resolved != name)
-                message += QStringLiteral(" (looked for as ") + resolved + u')';
-            if (name.contains(u'\\'))
-                message += QStringLiteral("; '\\' is part of a file name here, write '/' "
-                                          "between folders");
-        } else if (status == PictureStatus::Undecodable) {
-            message = QStringLiteral("the picture file ") + quoted(name) +
-                      QStringLiteral(" is not a picture that the viewer can decode (not a "
-                                     "picture, cut short, or too large to show)");
-        }
     }
     if (status == PictureStatus::Readable)
         return;
+    const FindingCode code =
+        status == PictureStatus::Missing ? FindingCode::MissingPicture : FindingCode::BadPicture;
+    if (kept_.full(code, Severity::Warning)) {
+        kept_.omit(code, Severity::Warning, 1); // counted, no message to write
+        return;
+    }
+    QString message;
+    if (name.isEmpty()) {
+        message =
+            QStringLiteral("the picture line ") + quoted(text) + QStringLiteral(" names no file");
+    } else if (status == PictureStatus::Missing) {
+        message =
+            QStringLiteral("the picture file ") + quoted(name) + u' ' + whatStandsAt(resolved);
+        if (resolved != name)
+            message += QStringLiteral(" (looked for as ") + resolved + u')';
+        if (name.contains(u'\\'))
+            message += QStringLiteral("; '\\' is part of a file name here, write '/' "
+                                      "between folders");
+    } else {
+        message = QStringLiteral("the picture file ") + quoted(name) +
+                  QStringLiteral(" is not a picture that the viewer can decode (not a "
+                                 "picture, cut short, or too large to show)");
+    }
     if (!text.startsWith(kPic))
         message += QStringLiteral("; the path is the line from its fifth character, and "
                                   "this line does not start with 'pic='");
-    keep(pictureFindings_,
-         {line, Severity::Warning,
-          status == PictureStatus::Missing ? FindingCode::MissingPicture : FindingCode::BadPicture,
-          message});
+    keep(pictureFindings_, {line, Severity::Warning, code, message});
 }
 
 } // namespace
