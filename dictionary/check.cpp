@@ -381,6 +381,10 @@ private:
     Blocks<CrossReference> crossReferences_;
     // Pictures already probed, by the path the viewer opens; emptied when it grows large.
     QHash<QString, PictureStatus> probed_;
+    // Whether a picture's folder is a folder, by its path: a dictionary's pictures mostly
+    // share a few folders, and none of the pictures of a missing one need be looked for.
+    QHash<QString, bool> folders_;
+    bool folderExists(const QString &picture);
 };
 
 CheckReport Checker::run()
@@ -1331,6 +1335,20 @@ QString whatStandsAt(const QString &path)
     return QStringLiteral("cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool Checker::folderExists(const QString &picture)
+{
+    // A ".." after a missing folder is left to the probe, which sees what the viewer sees.
+    if (picture.contains(QStringLiteral("..")))
+        return true;
+    const QString folder = QFileInfo(picture).path();
+    auto it = folders_.constFind(folder);
+    if (it != folders_.constEnd())
+        return *it;
+    if (folders_.size() >= 4096)
+        folders_.clear();
+    return *folders_.insert(folder, QFileInfo(folder).isDir());
+}
+
 void Checker::checkPicture(qint64 line, const QString &text)
 {
     // The path is the line from its fifth character, wherever "pic=" stands in it; the
@@ -1344,7 +1362,9 @@ void Checker::checkPicture(qint64 line, const QString &text)
         resolved = folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
         auto it = probed_.constFind(resolved);
         if (it == probed_.constEnd()) {
-            if (probe_)
+            if (!folderExists(resolved))
+                status = PictureStatus::Missing;
+            else if (probe_)
                 status = probe_(resolved);
             else
                 status =

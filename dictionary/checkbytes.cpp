@@ -3,6 +3,7 @@
 #include "dictionary/cp932.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -76,21 +77,32 @@ LineBytes scanBytes(std::string_view bytes)
         i += 2;
     };
     size_t i = 0;
+    // Whether one of the four two-byte lanes of a word holds the two bytes of pattern.
+    const auto holdsPair = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return ((x - 0x0001000100010001) & ~x & 0x8000800080008000) != 0;
+    };
+    const auto load = [](const unsigned char *at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    static const std::uint64_t arrows =
+        load(reinterpret_cast<const unsigned char *>("\x81\xA8\x81\xA8\x81\xA8\x81\xA8")); // "→"
+    static const std::uint64_t titles =
+        load(reinterpret_cast<const unsigned char *>("\x8E\xAB\x8E\xAB\x8E\xAB\x8E\xAB")); // "辞"
     while (n - i >= 16) {
         // Most of a dictionary is runs of two-byte characters: eight of them are tested at
         // once, each pair independent of the others.
         unsigned allValid = 1;
-        unsigned arrow = 0;
-        unsigned maybeTitle = 0;
-        for (size_t k = 0; k < 16; k += 2) {
-            const unsigned pair = unsigned(p[i + k]) << 8 | p[i + k + 1];
-            allValid &= valid[pair];
-            arrow |= pair == 0x81A8;
-            maybeTitle |= pair == 0x8EAB;
-        }
-        if (allValid && !maybeTitle) {
+        for (size_t k = 0; k < 16; k += 2)
+            allValid &= valid[unsigned(p[i + k]) << 8 | p[i + k + 1]];
+        const std::uint64_t low = load(p + i);
+        const std::uint64_t highWord = load(p + i + 8);
+        if (allValid && !holdsPair(low, titles) && !holdsPair(highWord, titles)) {
             high = true;
-            line.arrow = line.arrow || arrow;
+            if (holdsPair(low, arrows) || holdsPair(highWord, arrows))
+                line.arrow = true;
             i += 16;
             continue;
         }
