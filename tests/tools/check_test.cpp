@@ -563,6 +563,30 @@ TEST(Check, ListsTheFirstFindingsOfEachKindAndCountsTheRest)
     EXPECT_EQ(notice->toObject()["code"].toString(), "missing-picture");
 }
 
+// Each picture's folder is looked for once; every picture in a folder that is not there,
+// or that is a file, is missing, and one folder's answer is not taken for another's.
+TEST(Check, PicturesOfAMissingFolderAreEachMissing)
+{
+    Fixture fixture;
+    ASSERT_TRUE(QDir(fixture.dir.path()).mkdir("zu"));
+    for (const char *name : {"zu/a.png", "file"}) {
+        QFile f(fixture.dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString path = fixture.write(
+        kTitle +
+        record("Y", "alpha",
+               "pic=nai/a.png\r\npic=zu/a.png\r\npic=nai/b.png\r\npic=zu/b.png\r\npic=file/a.png") +
+        kEnd);
+    std::vector<qint64> missing;
+    for (const dictionary::Finding &f : dictionary::checkDictionary(path).findings) {
+        if (f.code == FindingCode::MissingPicture)
+            missing.push_back(f.line);
+    }
+    EXPECT_EQ(missing, (std::vector<qint64>{5, 7, 8, 9}));
+}
+
 TEST(Check, CannotOpen)
 {
     QTemporaryDir dir;
