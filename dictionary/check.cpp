@@ -184,9 +184,9 @@ public:
     {
         return counts_[index(code, severity)].kept >= findingsKeptPerCode;
     }
-    void omit(FindingCode code, Severity severity, qint64 how_many)
+    void omit(FindingCode code, Severity severity, qint64 count)
     {
-        counts_[index(code, severity)].omitted += how_many;
+        counts_[index(code, severity)].omitted += count;
     }
     // Forgets the findings of a code, which the report no longer holds.
     void forget(FindingCode code)
