@@ -1,5 +1,9 @@
 #include "dictionary/check.h"
 
+#include "dictionary/checkbytes.h"
+#include "dictionary/checkline.h"
+#include "dictionary/checklisting.h"
+#include "dictionary/checkmessages.h"
 #include "dictionary/cp932.h"
 #include "dictionary/linereader.h"
 #include "dictionary/resulttables.h"
@@ -17,7 +21,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -28,60 +35,12 @@ namespace dictionary {
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr int kRelatedSlots = ResultTables::relatedSlots; // 21, of which the viewer shows 20
-constexpr int kPictureSlots = ResultTables::pictureSlots; // 11, of which the viewer shows 10
-constexpr int kHitCapacity = ResultTables::hitCapacity;
-constexpr int kAllCategories = 8;
+using namespace checking;
 
 const QString kArrow = QStringLiteral("→");
 const QString kPic = QStringLiteral("pic=");
 const QString kTitleMark = QStringLiteral("辞書");
-constexpr std::string_view kArrowBytes = "\x81\xA8"sv;
-constexpr std::string_view kTitleBytes = "\x8E\xAB\x8F\x91"sv;
-constexpr std::string_view kPicBytes = "pic="sv;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"sv;
-
-// The commands that mend a whole file, as the README gives them.
-QString utf8Fix(const QString &name)
-{
-    return QStringLiteral("convert it with: jtntool build %1 %1").arg(name);
-}
-QString lfFix(const QString &name)
-{
-    return QStringLiteral("add the carriage returns with: sed -i 's/$/\\r/' %1 (or unix2dos %1)")
-        .arg(name);
-}
-
-const QString kCategoryLetters =
-    QStringLiteral("Y (terms), G (books), H (headquarters), P (persons), C (churches), "
-                   "K (other) and D (place names)");
-
-// One line of the file, classified once for every scan that the checker follows. Like the
-// scans, the checker decodes only the lines whose text it needs.
-struct Line
-{
-    const QString &text() const
-    {
-        if (!decoded) {
-            decodedText.resize(0); // keeps the capacity, unlike clear()
-            appendCp932(bytes, decodedText);
-            decoded = true;
-        }
-        return decodedText;
-    }
-
-    qint64 number = 0;
-    std::string_view bytes;
-    mutable QString decodedText;
-    mutable bool decoded = false;
-    int marker = 0; // the category code whose marker letter the line equals, or 0
-    bool recordEnd = false;
-    bool fileEnd = false;
-    bool blank = false;
-    bool crossReference = false; // contains "→"
-    bool picture = false;        // contains "pic=" and not "→"
-};
 
 // Lines that an author meant as a marker, "/" or "*end" but that the scans do not take as
 // one: the scans compare whole lines exactly, so a space, a full-width form or lower case
@@ -147,293 +106,134 @@ LookAlikeLine lookAlike(const Line &line)
     return found;
 }
 
-// Dictionary text inside a message: quoted, shortened, and with control characters made
-// visible so that a message stays on one line.
-QString quoted(const QString &text)
+// The hash by which the jump search's terms are matched to headwords and readings.
+std::uint64_t textHash(QStringView text)
 {
-    constexpr qsizetype kLongest = 40;
-    QString shown = text.size() > kLongest ? text.first(kLongest) : text;
-    if (!shown.isEmpty() && shown.back().isHighSurrogate())
-        shown.chop(1);
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar(char16_t(0x2400 + c.unicode()));
-    }
-    if (shown.size() < text.size())
-        shown += QChar(0x2026);
-    return u'\'' + shown + u'\'';
+    return std::hash<std::u16string_view>{}(std::u16string_view(text.utf16(), size_t(text.size())));
 }
 
-QString lineNumber(qint64 line)
+// A blank term is never searched: the jump field ignores a text that trims to nothing.
+bool isBlankTerm(QStringView term)
 {
-    return QStringLiteral("line ") + QString::number(line);
+    return std::all_of(term.begin(), term.end(),
+                       [](QChar c) { return c == u' ' || c == QChar(0x3000); });
 }
 
-QString lineRange(qint64 first, qint64 last)
-{
-    if (first == last)
-        return lineNumber(first);
-    return QStringLiteral("lines %1 to %2").arg(first).arg(last);
-}
-
-// A record as messages name it: its headword, or its place when the headword is empty.
-QString recordName(const QString &headword, qint64 line)
-{
-    if (headword.isEmpty())
-        return QStringLiteral("the record at ") + lineNumber(line);
-    return QStringLiteral("the record ") + quoted(headword) + QStringLiteral(" (") +
-           lineNumber(line) + u')';
-}
-
-QString listingNames(const std::vector<int> &codes)
-{
-    QStringList letters;
-    bool all = false;
-    for (int code : codes) {
-        if (code == kAllCategories)
-            all = true;
-        else
-            letters << QString(QChar(markerLetter(code)));
-    }
-    QString names;
-    if (letters.size() == 1) {
-        names = QStringLiteral("the ") + letters[0] + QStringLiteral(" listing");
-    } else if (letters.size() > 1) {
-        const QString last = letters.takeLast();
-        names = QStringLiteral("the ") + letters.join(QStringLiteral(", ")) +
-                QStringLiteral(" and ") + last + QStringLiteral(" listings");
-    }
-    if (all) {
-        if (!names.isEmpty())
-            names += QStringLiteral(" and ");
-        names += QStringLiteral("the listing of all categories");
-    }
-    return names;
-}
-
-// What a category listing did with one line.
-enum class Did {
-    Idle,       // it had stopped before the line
-    PassedOver, // its marker scan read the line and went on
-    Started,    // the line is a marker that starts one of its records
-    TookHeadword,
-    TookReading,
-    TookBody,         // a body line, cross-reference and picture lines included
-    EndedRecord,      // the "/" that ends a record
-    EndedAtFileEnd,   // "*end" as the last line of a record's body; the listing goes on
-    StoppedAtFileEnd, // "*end" read by its marker scan
-    StoppedAtOverflow,
-    StoppedAtCut, // the 5002nd entry
-};
-
-// A category listing, followed line by line: which lines start its records, which end it.
-class ListingScan
+// A list that grows a block at a time and never copies what it holds to grow, so that its
+// peak size is its size.
+template <typename T> class Blocks
 {
 public:
-    explicit ListingScan(int code = kAllCategories) : code_(code) {}
-
-    Did step(const Line &line)
+    void push_back(const T &value)
     {
-        switch (state_) {
-        case State::Stopped:
-            return Did::Idle;
-        case State::Outside:
-            if (line.fileEnd)
-                return stop(Did::StoppedAtFileEnd);
-            if (line.marker && (code_ == kAllCategories || line.marker == code_)) {
-                state_ = State::Headword;
-                recordLine_ = line.number;
-                related_ = pictures_ = 0;
-                return Did::Started;
-            }
-            return Did::PassedOver;
-        case State::Headword:
-            headword_ = line.text();
-            state_ = State::Reading;
-            return Did::TookHeadword;
-        case State::Reading:
-            state_ = State::Body;
-            return Did::TookReading;
-        case State::Body:
-            break;
+        if (blocks_.empty() || blocks_.back().size() == kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock);
         }
-        // Past the last place of the tables, even the first cross-reference or picture
-        // line of a record has no slot to go to.
-        if (line.crossReference || line.picture) {
-            if (hits_ == kHitCapacity)
-                return stop(Did::StoppedAtCut);
-            if (line.crossReference && ++related_ > kRelatedSlots)
-                return stop(Did::StoppedAtOverflow);
-            if (line.picture && ++pictures_ > kPictureSlots)
-                return stop(Did::StoppedAtOverflow);
-            return Did::TookBody;
-        }
-        if (line.recordEnd || line.fileEnd) {
-            if (hits_ == kHitCapacity)
-                return stop(Did::StoppedAtCut);
-            ++hits_;
-            state_ = State::Outside;
-            return line.fileEnd ? Did::EndedAtFileEnd : Did::EndedRecord;
-        }
-        return Did::TookBody;
+        blocks_.back().push_back(value);
     }
-
-    int code() const { return code_; }
-    bool inRecord() const
+    bool empty() const { return blocks_.empty(); }
+    template <typename Visit> void forEach(Visit visit) const
     {
-        return state_ == State::Headword || state_ == State::Reading || state_ == State::Body;
+        for (const std::vector<T> &block : blocks_) {
+            for (const T &value : block)
+                visit(value);
+        }
     }
-    QString record() const { return recordName(headword_, recordLine_); }
-    qint64 recordLine() const { return recordLine_; }
+    // Moves the values into one vector, freeing each block as soon as it is copied.
+    std::vector<T> take()
+    {
+        size_t size = 0;
+        for (const std::vector<T> &block : blocks_)
+            size += block.size();
+        std::vector<T> all;
+        all.reserve(size);
+        for (std::vector<T> &block : blocks_) {
+            all.insert(all.end(), block.begin(), block.end());
+            block = {};
+        }
+        blocks_.clear();
+        return all;
+    }
 
 private:
-    enum class State { Outside, Headword, Reading, Body, Stopped };
+    static constexpr size_t kBlock = 8192;
+    std::vector<std::vector<T>> blocks_;
+};
 
-    Did stop(Did why)
+// The share of the report that each kind of finding gets: the first findingsKeptPerCode
+// findings of each code and severity are listed, the rest only counted and told of in one
+// notice, so that a file with the same mistake on every line makes a report of bounded size
+// that still names where to start.
+class FindingShare
+{
+public:
+    bool keep(std::vector<Finding> &list, Finding finding)
     {
-        state_ = State::Stopped;
-        return why;
-    }
-
-    int code_;
-    State state_ = State::Outside;
-    qint64 recordLine_ = 0;
-    QString headword_;
-    int related_ = 0;
-    int pictures_ = 0;
-    int hits_ = 0;
-};
-
-// A phrase about some listings, in its singular and plural forms ("stops here", "stop
-// here"); listings that did the same are named together.
-struct Phrase
-{
-    QString one;
-    QString many;
-};
-
-template <typename PhraseOf>
-QString aboutListings(const std::array<ListingScan, 9> &listings, const std::array<Did, 9> &did,
-                      const std::vector<int> &codes, PhraseOf phraseOf)
-{
-    std::vector<std::pair<Phrase, std::vector<int>>> groups;
-    for (int code : codes) {
-        const std::optional<Phrase> phrase = phraseOf(listings[code], did[code]);
-        if (!phrase)
-            continue;
-        auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const auto &g) { return g.first.one == phrase->one; });
-        if (same == groups.end())
-            groups.push_back({*phrase, {code}});
-        else
-            same->second.push_back(code);
-    }
-    QStringList parts;
-    for (const auto &[phrase, group] : groups) {
-        parts << listingNames(group) + u' ' + (group.size() > 1 ? phrase.many : phrase.one);
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
-const std::vector<int> kEveryListing = {1, 2, 3, 4, 5, 6, 7, 8};
-
-// True when the bytes are well-formed UTF-8 (and hold at least one multi-byte sequence).
-bool looksLikeUtf8(std::string_view bytes)
-{
-    bool multiByte = false;
-    for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int follow = 0;
-        if (b < 0x80)
-            follow = 0;
-        else if (b >= 0xC2 && b <= 0xDF)
-            follow = 1;
-        else if (b >= 0xE0 && b <= 0xEF)
-            follow = 2;
-        else if (b >= 0xF0 && b <= 0xF4)
-            follow = 3;
-        else
-            return false;
-        for (int k = 1; k <= follow; ++k) {
-            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
+        Count &count = counts_[index(finding.code, finding.severity)];
+        if (count.kept < findingsKeptPerCode) {
+            ++count.kept;
+            list.push_back(std::move(finding));
+            return true;
         }
-        multiByte = multiByte || follow > 0;
-        i += size_t(follow) + 1;
-    }
-    return multiByte;
-}
-
-// The 0-based byte offset of the first byte that the decoder turns into U+FFFD, and how
-// many such places the line has: a lead byte that makes no character with the next one.
-struct BadBytes
-{
-    qsizetype first = -1;
-    int count = 0;
-};
-
-BadBytes findBadBytes(std::string_view bytes)
-{
-    // Every lead and trail byte that make a character, indexed lead * 256 + trail: the
-    // decoder's own answer, asked once for all pairs rather than once a character.
-    static const std::vector<unsigned char> valid = [] {
-        std::vector<unsigned char> table(256 * 256);
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            for (int trail = 0x40; trail <= 0xFC; ++trail)
-                table[size_t(lead) * 256 + size_t(trail)] = cp932Pair(lead, trail) != 0;
-        }
-        return table;
-    }();
-    static const std::array<bool, 256> isLead = [] {
-        std::array<bool, 256> lead{};
-        for (int b = 0; b < 256; ++b)
-            lead[size_t(b)] = isCp932Lead(static_cast<unsigned char>(b));
-        return lead;
-    }();
-    BadBytes bad;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n;) {
-        if (!isLead[p[i]]) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && valid[size_t(p[i]) * 256 + p[i + 1]]) {
-            i += 2;
-            continue;
-        }
-        if (bad.first < 0)
-            bad.first = qsizetype(i);
-        ++bad.count;
-        ++i;
-    }
-    return bad;
-}
-
-// The blank test of the trim rule on the bytes: spaces and ideographic spaces only.
-bool isBlankBytes(std::string_view bytes)
-{
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == ' ')
-            continue;
-        if (bytes[i] == '\x81' && i + 1 < bytes.size() && bytes[i + 1] == '\x40') {
-            ++i;
-            continue;
-        }
+        ++count.omitted;
         return false;
     }
-    return true;
-}
+    // Whether a finding of the code and severity would only be counted.
+    bool full(FindingCode code, Severity severity) const
+    {
+        return counts_[index(code, severity)].kept >= findingsKeptPerCode;
+    }
+    void omit(FindingCode code, Severity severity, qint64 count)
+    {
+        counts_[index(code, severity)].omitted += count;
+    }
+    // Forgets the findings of a code, which the report no longer holds.
+    void forget(FindingCode code)
+    {
+        counts_[index(code, Severity::Warning)] = {};
+        counts_[index(code, Severity::Error)] = {};
+    }
+    // Appends a notice for each code and severity of which findings were left out.
+    void tell(std::vector<Finding> &list, const QString &file = {}) const
+    {
+        for (size_t i = 0; i < counts_.size(); ++i) {
+            const qint64 omitted = counts_[i].omitted;
+            if (omitted == 0)
+                continue;
+            const auto code = FindingCode(i / 2);
+            const auto severity = i % 2 ? Severity::Error : Severity::Warning;
+            list.push_back(
+                {0, severity, code,
+                 QStringLiteral("%1 more finding%2 of this kind (%3) %4 not listed: the checker "
+                                "lists the first %5 of each kind. Mend those and check again")
+                     .arg(omitted)
+                     .arg(omitted == 1 ? "" : "s")
+                     .arg(QLatin1StringView(findingCodeName(code)))
+                     .arg(omitted == 1 ? "is" : "are")
+                     .arg(findingsKeptPerCode),
+                 0, file, omitted});
+        }
+    }
 
-QString hexByte(unsigned char b)
-{
-    return QStringLiteral("0x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
-}
+private:
+    struct Count
+    {
+        int kept = 0;
+        qint64 omitted = 0;
+    };
+    static size_t index(FindingCode code, Severity severity)
+    {
+        return size_t(code) * 2 + (severity == Severity::Error ? 1 : 0);
+    }
+    std::array<Count, 2 * findingCodeCount> counts_{};
+};
 
 class Checker
 {
 public:
-    Checker(const QString &path, const PictureProbe &probe) : path_(path), probe_(probe)
+    Checker(const QString &path, const PictureProbe &probe)
+        : path_(path), folder_(QFileInfo(path).absoluteDir()), probe_(probe)
     {
         for (int code = 1; code <= kAllCategories; ++code)
             listings_[code] = ListingScan(code);
@@ -477,12 +277,19 @@ private:
     void closeRecord();
     void finish();
     void resolveCrossReferences();
-    void resolvePictures();
 
-    void add(Severity severity, FindingCode code, qint64 line, QString message)
+    // Adds a finding to the report; false when its code has had its share and it is only
+    // counted.
+    bool add(Severity severity, FindingCode code, qint64 line, QString message)
     {
-        report_.findings.push_back({line, severity, code, std::move(message)});
+        return keep(report_.findings, {line, severity, code, std::move(message)});
     }
+    bool keep(std::vector<Finding> &list, Finding finding)
+    {
+        return kept_.keep(list, std::move(finding));
+    }
+    void checkPicture(qint64 line, const QString &text);
+    void checkCrossReference(qint64 line, const QString &text);
     void flushStrayLines();
     void tellUnknownLetter(bool recordFollows);
     void noteLostRecord();
@@ -491,6 +298,7 @@ private:
     QString overflowEffects();
 
     QString path_;
+    QDir folder_;
     const PictureProbe &probe_;
     CheckReport report_;
 
@@ -541,6 +349,8 @@ private:
         QString headword;
         QString key; // headword, two spaces, reading: what the jump search would test
     };
+    // The first of them only: a file that loses more has more to mend before this matters.
+    static constexpr size_t kLostKept = 1000;
     std::vector<LostRecord> lost_;
     int swallowStage_ = 0; // 1: the next line is a swallowed headword, 2: its reading
     qint64 swallowCause_ = 0;
@@ -555,20 +365,26 @@ private:
 
     struct CrossReference
     {
+        std::uint64_t term;
         qint64 line;
-        QString text;
     };
-    struct Picture
-    {
-        qint64 line;
-        QString text;
-    };
-    std::vector<CrossReference> crossReferences_;
-    std::vector<Picture> pictures_;
-    // Every record's headword, two spaces and reading, each key followed by CR, and where
-    // each headword and reading stands in it.
-    QString keys_;
-    std::vector<std::pair<qsizetype, qsizetype>> names_;
+    // The findings about cross-references and pictures, added to the report after the rest
+    // as the lines they are about are resolved.
+    std::vector<Finding> crossReferenceFindings_;
+    std::vector<Finding> pictureFindings_;
+    FindingShare kept_;
+    // What a cross-reference's jump search needs, kept small: the hash of every record's
+    // headword and of its reading, and the hash of each cross-reference's term with its
+    // line. Only a term that is no whole headword or reading is looked for again, as a
+    // part of one, in a second reading of the file.
+    Blocks<std::uint64_t> names_;
+    Blocks<CrossReference> crossReferences_;
+    // Pictures already probed, by the path the viewer opens; emptied when it grows large.
+    QHash<QString, PictureStatus> probed_;
+    // Whether a picture's folder is a folder, by its path: a dictionary's pictures mostly
+    // share a few folders, and none of the pictures of a missing one need be looked for.
+    QHash<QString, bool> folders_;
+    bool folderExists(const QString &picture);
 };
 
 CheckReport Checker::run()
@@ -629,6 +445,7 @@ CheckReport Checker::run()
                          };
                          return key(a) < key(b);
                      });
+    kept_.tell(report_.findings);
     return std::move(report_);
 }
 
@@ -647,20 +464,22 @@ void Checker::classify(std::string_view bytes)
     l.recordEnd = bytes == "/"sv;
     l.fileEnd = bytes == "*end"sv;
     l.blank = isBlankBytes(bytes);
-    // The same byte test ahead of the decoded one as the scans make.
-    l.crossReference =
-        bytes.find(kArrowBytes) != std::string_view::npos && l.text().contains(kArrow);
-    l.picture = !l.crossReference && bytes.find(kPicBytes) != std::string_view::npos &&
-                l.text().contains(kPic);
+    // One walk over the bytes finds the marks and what the byte checks need.
+    l.scan = scanBytes(bytes);
+    l.crossReference = l.scan.arrow && l.text().contains(kArrow);
+    l.picture = !l.crossReference && l.scan.picture && l.text().contains(kPic);
 }
 
 void Checker::checkBytes()
 {
     const Line &l = line_;
     std::string_view bytes = l.bytes;
-    if (l.number == 1 && byteOrderMark_)
+    LineBytes scan = l.scan;
+    if (l.number == 1 && byteOrderMark_) {
         bytes.remove_prefix(kByteOrderMark.size()); // told of on its own
-    if (std::memchr(bytes.data(), '\n', bytes.size())) {
+        scan = scanBytes(bytes);
+    }
+    if (scan.lineFeed) {
         const auto lf = std::count(bytes.begin(), bytes.end(), '\n');
         ++lfOnlyLines_;
         if (l.number == 1)
@@ -674,15 +493,13 @@ void Checker::checkBytes()
                 .arg(lf + 1));
     }
 
-    const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (!high)
+    if (!scan.high)
         return;
     ++highLines_;
     const bool utf8 = allHighLinesUtf8_ && looksLikeUtf8(bytes);
     if (!utf8)
         allHighLinesUtf8_ = false;
-    const BadBytes bad = findBadBytes(bytes);
+    const BadBytes &bad = scan.bad;
     if (bad.first < 0)
         return;
     ++badLines_;
@@ -717,8 +534,7 @@ void Checker::follow()
         pendingSwallow_ = -1;
     }
 
-    if (titleLine_ == 0 && l.bytes.find(kTitleBytes) != std::string_view::npos &&
-        l.text().contains(kTitleMark)) {
+    if (titleLine_ == 0 && l.scan.title && l.text().contains(kTitleMark)) {
         titleLine_ = l.number;
         if (where_ == Where::Headword || where_ == Where::Reading || where_ == Where::Body) {
             add(Severity::Warning, FindingCode::TitleInRecord, l.number,
@@ -883,7 +699,8 @@ void Checker::tellUnknownLetter(bool recordFollows)
                 QStringLiteral(" that starts here is lost: no search or listing finds it, and "
                                "every scan passes over its lines up to the next '/'. Put its "
                                "category's letter on this line"));
-        lost_.push_back({u.line, u.headword, u.headword + QStringLiteral("  ") + u.reading});
+        if (lost_.size() < kLostKept)
+            lost_.push_back({u.line, u.headword, u.headword + QStringLiteral("  ") + u.reading});
     } else {
         add(Severity::Warning, FindingCode::UnknownCategory, u.line,
             start + QStringLiteral(": every scan passes over this line as a line outside any "
@@ -900,8 +717,9 @@ void Checker::noteLostRecord()
         swallowHeadword_ = line_.text();
         swallowStage_ = 2;
     } else if (swallowStage_ == 2) {
-        lost_.push_back({swallowCause_, swallowHeadword_,
-                         swallowHeadword_ + QStringLiteral("  ") + line_.text()});
+        if (lost_.size() < kLostKept)
+            lost_.push_back({swallowCause_, swallowHeadword_,
+                             swallowHeadword_ + QStringLiteral("  ") + line_.text()});
         swallowStage_ = 0;
     }
 }
@@ -928,12 +746,8 @@ void Checker::headwordOrReading(bool headword)
         record_.headword = l.text();
         where_ = Where::Reading;
     } else {
-        names_.emplace_back(keys_.size(), record_.headword.size());
-        keys_ += record_.headword;
-        keys_ += QStringLiteral("  ");
-        names_.emplace_back(keys_.size(), l.text().size());
-        keys_ += l.text();
-        keys_ += u'\r';
+        names_.push_back(textHash(record_.headword));
+        names_.push_back(textHash(l.text()));
         where_ = Where::Body;
     }
 
@@ -1105,14 +919,14 @@ void Checker::body()
             message += QStringLiteral("; ") + listing;
         message += QStringLiteral(". Put a line '/' before this line if the record before ends "
                                   "here");
-        add(Severity::Error, FindingCode::MissingRecordEnd, l.number, message);
-        pendingSwallow_ = qsizetype(report_.findings.size()) - 1;
+        if (add(Severity::Error, FindingCode::MissingRecordEnd, l.number, message))
+            pendingSwallow_ = qsizetype(report_.findings.size()) - 1;
         swallowStage_ = 1;
         swallowCause_ = l.number;
         return;
     }
     if (l.crossReference) {
-        crossReferences_.push_back({l.number, l.text()});
+        checkCrossReference(l.number, l.text());
         ++record_.related;
         if (record_.related == kRelatedSlots) {
             record_.hiddenRelatedLine = l.number;
@@ -1124,7 +938,7 @@ void Checker::body()
         return;
     }
     if (l.picture) {
-        pictures_.push_back({l.number, l.text()});
+        checkPicture(l.number, l.text());
         ++record_.pictures;
         if (record_.pictures == kPictureSlots) {
             record_.hiddenPictureLine = l.number;
@@ -1208,7 +1022,9 @@ void Checker::finish()
     // Where a read failed, the file's end was never seen: how it ends, whether it has a
     // title and what the jump searches find are unknown, and every search fails anyway.
     if (readFailed_) {
-        resolvePictures();
+        std::move(pictureFindings_.begin(), pictureFindings_.end(),
+                  std::back_inserter(report_.findings));
+        pictureFindings_ = {};
         return;
     }
     const QString failure = QStringLiteral(" (the viewer says 辞書読み込みに失敗しました)");
@@ -1286,12 +1102,16 @@ void Checker::finish()
     }
 
     resolveCrossReferences();
-    resolvePictures();
+    for (std::vector<Finding> *late : {&crossReferenceFindings_, &pictureFindings_}) {
+        std::move(late->begin(), late->end(), std::back_inserter(report_.findings));
+        *late = {};
+    }
 
     // A file with LF line ends is one line to the viewer: what else there is to say about
     // it follows from that alone.
     if (lines_ == 1 && firstLineHasLf_) {
         report_.findings.clear();
+        kept_ = FindingShare();
         add(Severity::Error, FindingCode::LfLineEnds, 0,
             QStringLiteral("the lines of this file end with LF only: the viewer ends a line only "
                            "at CR LF or CR, so it reads the whole file as one line, finds no "
@@ -1305,6 +1125,8 @@ void Checker::finish()
         std::erase_if(report_.findings, [](const Finding &f) {
             return f.code == FindingCode::NotCp932 || f.code == FindingCode::NoTitle;
         });
+        kept_.forget(FindingCode::NotCp932);
+        kept_.forget(FindingCode::NoTitle);
         add(Severity::Error, FindingCode::Utf8Text, 0,
             QStringLiteral("the file looks like UTF-8 text") +
                 (byteOrderMark_ ? QStringLiteral(" and starts with a UTF-8 byte-order mark")
@@ -1318,54 +1140,142 @@ void Checker::finish()
     }
 }
 
+void Checker::checkCrossReference(qint64 line, const QString &text)
+{
+    // The term is the line from its second character, whatever the first one is.
+    const QStringView term = QStringView(text).sliced(1);
+    if (isBlankTerm(term)) {
+        keep(crossReferenceFindings_,
+             {line, Severity::Warning, FindingCode::EmptyCrossReference,
+              QStringLiteral("the cross-reference ") + quoted(text) +
+                  QStringLiteral(" names no term after its first character: choosing it "
+                                 "searches nothing")});
+        return;
+    }
+    crossReferences_.push_back({textHash(term), line});
+}
+
+namespace {
+
+// The decoded text of the given lines of the file, in the order of the line numbers, which
+// ascend; a line the file no longer has stays empty.
+std::vector<QString> readLines(const QString &path, const std::vector<qint64> &numbers)
+{
+    std::vector<QString> texts(numbers.size());
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file)
+        return texts;
+    std::string_view bytes;
+    qint64 line = 0;
+    size_t next = 0;
+    while (next < numbers.size() && reader.next(bytes)) {
+        if (++line == numbers[next])
+            texts[next++] = decodeCp932(bytes);
+    }
+    return texts;
+}
+
+// Looks for each term that is not found yet in every record's headword, two spaces and
+// reading, as the jump search tests them; the records are those the checker follows.
+void findInKeys(const QString &path, std::unordered_map<std::u16string_view, bool> &terms)
+{
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file)
+        return;
+    // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
+    // it cannot match across two keys.
+    constexpr qsizetype kChunk = 1 << 20;
+    QString keys;
+    const auto search = [&] {
+        for (auto &[term, found] : terms) {
+            if (!found)
+                found = QStringMatcher(QStringView(term.data(), qsizetype(term.size())))
+                            .indexIn(keys) >= 0;
+        }
+        keys.resize(0);
+    };
+    enum class Where { Outside, Headword, Reading, Body, AfterFileEnd } where = Where::Outside;
+    std::string_view bytes;
+    while (reader.next(bytes)) {
+        switch (where) {
+        case Where::Outside:
+            if (bytes == "*end"sv)
+                where = Where::AfterFileEnd;
+            else if (bytes.size() == 1 && std::memchr("YGHPCKD", bytes[0], 7))
+                where = Where::Headword;
+            break;
+        case Where::Headword:
+            appendCp932(bytes, keys);
+            keys += QStringLiteral("  ");
+            where = Where::Reading;
+            break;
+        case Where::Reading:
+            appendCp932(bytes, keys);
+            keys += u'\r';
+            where = Where::Body;
+            if (keys.size() >= kChunk)
+                search();
+            break;
+        case Where::Body:
+            if (bytes == "/"sv)
+                where = Where::Outside;
+            break;
+        case Where::AfterFileEnd:
+            break;
+        }
+    }
+    search();
+}
+
+} // namespace
+
 void Checker::resolveCrossReferences()
 {
-    // The term is the line from its second character, whatever the first one is. Each
-    // distinct term is looked up once: first among the headwords and readings as they
-    // stand, which is where nearly every term is found, then in the keys as a substring.
+    // Nearly every term is a whole headword or reading, which its hash finds. The others
+    // are looked up as a part of a record's key in another reading of the file, a batch of
+    // them at a time.
     if (crossReferences_.empty())
         return;
-    // A blank term is never searched: the jump field ignores a text that trims to nothing.
-    const auto isBlankTerm = [](QStringView term) {
-        return std::all_of(term.begin(), term.end(),
-                           [](QChar c) { return c == u' ' || c == QChar(0x3000); });
-    };
+    std::vector<std::uint64_t> names = names_.take();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<qint64> unresolved;
+    crossReferences_.forEach([&](const CrossReference &x) {
+        if (!std::binary_search(names.begin(), names.end(), x.term))
+            unresolved.push_back(x.line);
+    });
+    crossReferences_ = {};
+    names = {};
+
+    constexpr size_t kBatch = 4096;
     const auto view = [](QStringView text) {
         return std::u16string_view(text.utf16(), size_t(text.size()));
     };
-    std::unordered_map<std::u16string_view, bool> terms; // term -> found
-    terms.reserve(crossReferences_.size());
-    for (const CrossReference &x : crossReferences_) {
-        const QStringView term = QStringView(x.text).sliced(1);
-        if (!isBlankTerm(term))
-            terms.emplace(view(term), false);
-    }
-    for (const auto &[start, length] : names_) {
-        auto it = terms.find(view(QStringView(keys_).sliced(start, length)));
-        if (it != terms.end())
-            it->second = true;
-    }
-    for (auto &[term, found] : terms) {
-        // A term holds no CR, so it cannot match across two keys of keys_.
-        if (!found)
-            found =
-                QStringMatcher(QStringView(term.data(), qsizetype(term.size()))).indexIn(keys_) >=
-                0;
-    }
+    for (size_t from = 0; from < unresolved.size(); from += kBatch) {
+        const std::vector<qint64> batch(unresolved.begin() + qsizetype(from),
+                                        unresolved.begin() +
+                                            qsizetype(std::min(unresolved.size(), from + kBatch)));
+        const std::vector<QString> texts = readLines(path_, batch);
+        std::unordered_map<std::u16string_view, bool> terms; // term -> found
+        for (const QString &text : texts) {
+            if (text.size() > 1 && !isBlankTerm(QStringView(text).sliced(1)))
+                terms.emplace(view(QStringView(text).sliced(1)), false);
+        }
+        findInKeys(path_, terms);
 
-    for (const CrossReference &x : crossReferences_) {
-        const QStringView term = QStringView(x.text).sliced(1);
-        const auto it = terms.find(view(term));
-        if (it == terms.end()) {
-            add(Severity::Warning, FindingCode::EmptyCrossReference, x.line,
-                QStringLiteral("the cross-reference ") + quoted(x.text) +
-                    QStringLiteral(" names no term after its first character: choosing it "
-                                   "searches nothing"));
-        } else if (!it->second) {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const QString &text = texts[i];
+            const auto it =
+                text.size() > 1 ? terms.find(view(QStringView(text).sliced(1))) : terms.end();
+            if (it == terms.end() || it->second)
+                continue; // the file changed under the checker
+            const QStringView term = QStringView(text).sliced(1);
             QString message = QStringLiteral("the jump search for ") + quoted(term.toString()) +
                               QStringLiteral(" finds nothing: no record's headword and reading "
                                              "contain it, so choosing ") +
-                              quoted(x.text) + QStringLiteral(" shows no entry");
+                              quoted(text) + QStringLiteral(" shows no entry");
             const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
             const bool leading = isSpace(term.front());
             const bool trailing = isSpace(term.back());
@@ -1388,8 +1298,8 @@ void Checker::resolveCrossReferences()
                     break;
                 }
             }
-            add(Severity::Warning, FindingCode::DanglingCrossReference, x.line, message);
-            report_.findings.back().cause = cause;
+            keep(crossReferenceFindings_, {batch[i], Severity::Warning,
+                                           FindingCode::DanglingCrossReference, message, cause});
         }
     }
 }
@@ -1425,149 +1335,103 @@ QString whatStandsAt(const QString &path)
     return QStringLiteral("cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
-void Checker::resolvePictures()
+bool Checker::folderExists(const QString &picture)
 {
-    const QDir folder = QFileInfo(path_).absoluteDir();
-    QHash<QString, PictureStatus> known;
-    for (const Picture &p : pictures_) {
-        // The path is the line from its fifth character, wherever "pic=" stands in it; the
-        // viewer runs in the dictionary's folder, where a relative path starts.
-        const QString name = p.text.mid(4);
-        QString message;
-        PictureStatus status;
-        if (name.isEmpty()) {
-            status = PictureStatus::Missing;
-            message = QStringLiteral("the picture line ") + quoted(p.text) +
-                      QStringLiteral(" names no file");
+    // A ".." after a missing folder is left to the probe, which sees what the viewer sees.
+    if (picture.contains(QStringLiteral("..")))
+        return true;
+    const QString folder = QFileInfo(picture).path();
+    auto it = folders_.constFind(folder);
+    if (it != folders_.constEnd())
+        return *it;
+    if (folders_.size() >= 4096)
+        folders_.clear();
+    return *folders_.insert(folder, QFileInfo(folder).isDir());
+}
+
+void Checker::checkPicture(qint64 line, const QString &text)
+{
+    // The path is the line from its fifth character, wherever "pic=" stands in it; the
+    // viewer runs in the dictionary's folder, where a relative path starts.
+    const QString name = text.mid(4);
+    PictureStatus status = PictureStatus::Missing;
+    QString resolved;
+    if (!name.isEmpty()) {
+        // Qt takes a name that begins with ':' for a built-in resource, an absolute
+        // name; the viewer opens it as a file in its folder like any relative name.
+        resolved = folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
+        auto it = probed_.constFind(resolved);
+        if (it == probed_.constEnd()) {
+            if (!folderExists(resolved))
+                status = PictureStatus::Missing;
+            else if (probe_)
+                status = probe_(resolved);
+            else
+                status =
+                    QFileInfo(resolved).isFile() ? PictureStatus::Readable : PictureStatus::Missing;
+            // Most pictures are named once; the ones named again are mostly near.
+            if (probed_.size() >= 4096)
+                probed_.clear();
+            probed_.insert(resolved, status);
         } else {
-            // Qt takes a name that begins with ':' for a built-in resource, an absolute
-            // name; the viewer opens it as a file in its folder like any relative name.
-            const QString resolved =
-                folder.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
-            auto it = known.constFind(resolved);
-            if (it == known.constEnd()) {
-                if (probe_)
-                    status = probe_(resolved);
-                else
-                    status = QFileInfo(resolved).isFile() ? PictureStatus::Readable
-                                                          : PictureStatus::Missing;
-                known.insert(resolved, status);
-            } else {
-                status = *it;
-            }
-            if (status == PictureStatus::Missing) {
-                message = QStringLiteral("the picture file ") + quoted(name) + u' ' +
-                          whatStandsAt(resolved);
-                if (resolved != name)
-                    message += QStringLiteral(" (looked for as ") + resolved + u')';
-                if (name.contains(u'\\'))
-                    message += QStringLiteral("; '\\' is part of a file name here, write '/' "
-                                              "between folders");
-            } else if (status == PictureStatus::Undecodable) {
-                message = QStringLiteral("the picture file ") + quoted(name) +
-                          QStringLiteral(" is not a picture that the viewer can decode (not a "
-                                         "picture, cut short, or too large to show)");
-            }
+            status = *it;
         }
-        if (status == PictureStatus::Readable)
-            continue;
-        if (!p.text.startsWith(kPic))
-            message += QStringLiteral("; the path is the line from its fifth character, and "
-                                      "this line does not start with 'pic='");
-        add(Severity::Warning,
-            status == PictureStatus::Missing ? FindingCode::MissingPicture
-                                             : FindingCode::BadPicture,
-            p.line, message);
     }
+    if (status == PictureStatus::Readable)
+        return;
+    const FindingCode code =
+        status == PictureStatus::Missing ? FindingCode::MissingPicture : FindingCode::BadPicture;
+    if (kept_.full(code, Severity::Warning)) {
+        kept_.omit(code, Severity::Warning, 1); // counted, no message to write
+        return;
+    }
+    QString message;
+    if (name.isEmpty()) {
+        message =
+            QStringLiteral("the picture line ") + quoted(text) + QStringLiteral(" names no file");
+    } else if (status == PictureStatus::Missing) {
+        message =
+            QStringLiteral("the picture file ") + quoted(name) + u' ' + whatStandsAt(resolved);
+        if (resolved != name)
+            message += QStringLiteral(" (looked for as ") + resolved + u')';
+        if (name.contains(u'\\'))
+            message += QStringLiteral("; '\\' is part of a file name here, write '/' "
+                                      "between folders");
+    } else {
+        message = QStringLiteral("the picture file ") + quoted(name) +
+                  QStringLiteral(" is not a picture that the viewer can decode (not a "
+                                 "picture, cut short, or too large to show)");
+    }
+    if (!text.startsWith(kPic))
+        message += QStringLiteral("; the path is the line from its fifth character, and "
+                                  "this line does not start with 'pic='");
+    keep(pictureFindings_, {line, Severity::Warning, code, message});
 }
 
 } // namespace
 
-const char *findingCodeName(FindingCode code)
+namespace {
+
+qint64 countOf(const std::vector<Finding> &findings, Severity severity)
 {
-    switch (code) {
-    case FindingCode::CannotOpen:
-        return "cannot-open";
-    case FindingCode::ReadError:
-        return "read-error";
-    case FindingCode::LfLineEnds:
-        return "lf-line-ends";
-    case FindingCode::Utf8Text:
-        return "utf8-text";
-    case FindingCode::NotCp932:
-        return "not-cp932";
-    case FindingCode::NoTitle:
-        return "no-title";
-    case FindingCode::TitleInRecord:
-        return "title-in-record";
-    case FindingCode::StrayLines:
-        return "stray-lines";
-    case FindingCode::NotAMarker:
-        return "not-a-marker";
-    case FindingCode::NotARecordEnd:
-        return "not-a-record-end";
-    case FindingCode::NotAFileEnd:
-        return "not-a-file-end";
-    case FindingCode::ShortRecord:
-        return "short-record";
-    case FindingCode::EmptyHeadword:
-        return "empty-headword";
-    case FindingCode::MissingRecordEnd:
-        return "missing-record-end";
-    case FindingCode::EndInRecord:
-        return "end-in-record";
-    case FindingCode::NoFileEnd:
-        return "no-file-end";
-    case FindingCode::FileEndsInRecord:
-        return "file-ends-in-record";
-    case FindingCode::AfterFileEnd:
-        return "after-file-end";
-    case FindingCode::HiddenCrossReferences:
-        return "hidden-cross-references";
-    case FindingCode::CrossReferenceOverflow:
-        return "cross-reference-overflow";
-    case FindingCode::HiddenPictures:
-        return "hidden-pictures";
-    case FindingCode::PictureOverflow:
-        return "picture-overflow";
-    case FindingCode::ListingOverflow:
-        return "listing-overflow";
-    case FindingCode::ListingCut:
-        return "listing-cut";
-    case FindingCode::DanglingCrossReference:
-        return "dangling-cross-reference";
-    case FindingCode::EmptyCrossReference:
-        return "empty-cross-reference";
-    case FindingCode::MissingPicture:
-        return "missing-picture";
-    case FindingCode::BadPicture:
-        return "bad-picture";
-    case FindingCode::UnknownCategory:
-        return "unknown-category";
-    case FindingCode::ByteOrderMark:
-        return "byte-order-mark";
-    case FindingCode::ManualMissing:
-        return "manual-missing";
-    case FindingCode::ManualNotCp932:
-        return "manual-not-cp932";
-    case FindingCode::ManualLfLineEnds:
-        return "manual-lf-line-ends";
-    case FindingCode::ManualLineTooWide:
-        return "manual-line-too-wide";
+    qint64 n = 0;
+    for (const Finding &f : findings) {
+        if (f.severity == severity)
+            n += f.omitted ? f.omitted : 1;
     }
-    return "unknown";
+    return n;
 }
 
-int CheckReport::errors() const
+} // namespace
+
+qint64 CheckReport::errors() const
 {
-    return int(std::count_if(findings.begin(), findings.end(),
-                             [](const Finding &f) { return f.severity == Severity::Error; }));
+    return countOf(findings, Severity::Error);
 }
 
-int CheckReport::warnings() const
+qint64 CheckReport::warnings() const
 {
-    return int(std::count_if(findings.begin(), findings.end(),
-                             [](const Finding &f) { return f.severity == Severity::Warning; }));
+    return countOf(findings, Severity::Warning);
 }
 
 namespace {
@@ -1594,8 +1458,9 @@ constexpr qsizetype kManualColumns = 96;
 void checkManual(const QString &dictionaryPath, CheckReport &report)
 {
     const QString path = QFileInfo(dictionaryPath).dir().filePath(dictionary::manualFileName);
+    FindingShare share;
     const auto add = [&](Severity severity, FindingCode code, qint64 line, QString message) {
-        report.findings.push_back({line, severity, code, std::move(message), 0, path});
+        share.keep(report.findings, {line, severity, code, std::move(message), 0, path});
     };
     LineReader reader;
     const OpenFile file(reader, path);
@@ -1614,7 +1479,8 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
     qint64 badLines = 0;
     qint64 firstBad = 0;
     bool allUtf8 = true;
-    std::vector<std::pair<qint64, qsizetype>> wide;
+    std::vector<std::pair<qint64, qsizetype>> wide; // the first findingsKeptPerCode of them
+    qint64 moreWide = 0;
     std::string_view bytes;
     QString text;
     while (reader.next(bytes)) {
@@ -1630,8 +1496,12 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
         if (bytes.size() > size_t(kManualColumns) / 2) {
             text.resize(0);
             appendCp932(bytes, text);
-            if (const qsizetype width = columns(text); width > kManualColumns)
-                wide.emplace_back(lines, width);
+            if (const qsizetype width = columns(text); width > kManualColumns) {
+                if (wide.size() < size_t(findingsKeptPerCode))
+                    wide.emplace_back(lines, width);
+                else
+                    ++moreWide;
+            }
         }
     }
     const QString name = QFileInfo(path).fileName();
@@ -1641,6 +1511,7 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                            "CR LF or CR, so the manual view shows the whole manual as one row; ") +
                 lfFix(name));
         wide.clear();
+        moreWide = 0;
     } else if (lfLines > 0) {
         add(Severity::Warning, FindingCode::ManualLfLineEnds, firstLf,
             QStringLiteral("%1 line%2 of the manual hold%3 a line feed without a carriage return, "
@@ -1657,6 +1528,7 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                                "932 (Shift_JIS): the manual view shows it garbled; ") +
                     utf8Fix(name));
             wide.clear();
+            moreWide = 0;
         } else {
             add(Severity::Warning, FindingCode::ManualNotCp932, firstBad,
                 QStringLiteral("%1 line%2 of the manual hold bytes that make no code page 932 "
@@ -1674,6 +1546,8 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                 .arg(width)
                 .arg(kManualColumns));
     }
+    share.omit(FindingCode::ManualLineTooWide, Severity::Warning, moreWide);
+    share.tell(report.findings, path);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // hits 0 to kensu - 1 exactly the model's (titles, bodies, every related-term and picture
 // slot), no title or body stored beyond kensu, every title ending with "》", and the file
 // closed again. One set of result tables serves every run, as in the viewer, so a run
-// that leaves something of an earlier one behind shows too.
+// that leaves something of an earlier one behind shows too. And what the checker promises
+// its authors: a file in which it finds no error (and no listing cut at the tables'
+// capacity) is one in which every search completes and the listing of all categories
+// lists every record, one for each line that is a marker letter.
 //
 // Input: byte 0 holds the category code in its low four bits (0 and 9 to 15 name no
 // category); 0xF in its high four bits puts the dictionary behind a line of filler that
@@ -12,6 +15,7 @@
 // far before that boundary the dictionary starts; then come the search text in CP932 and
 // the dictionary.
 
+#include "dictionary/check.h"
 #include "dictionary/cp932.h"
 #include "dictionary/linereader.h"
 #include "dictionary/resulttables.h"
@@ -86,6 +90,15 @@ std::vector<QString> modelLines(const Input &in)
     return lines;
 }
 
+// The lines of the file that are exactly a category's marker letter: with no error found,
+// each of them starts a record.
+int markerLines(const std::vector<QString> &lines)
+{
+    return int(std::count_if(lines.begin(), lines.end(), [](const QString &line) {
+        return line.size() == 1 && QStringView(u"YGHPCKD").contains(line[0]);
+    }));
+}
+
 void compare(const char *operation, const ResultTables &tables, Outcome outcome,
              const model::Result &expected)
 {
@@ -143,5 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dictionary::categoryListing(path, in.code, *tables);
     compare("categoryListing", *tables, Outcome::Completed, model::categoryListing(lines, in.code));
     FUZZ_CHECK(openDescriptorCount() == descriptors, "categoryListing left the file open");
+
+    const dictionary::CheckReport report = dictionary::checkDictionary(path);
+    FUZZ_CHECK(openDescriptorCount() == descriptors, "checkDictionary left the file open");
+    const bool cut = std::any_of(report.findings.begin(), report.findings.end(), [](const auto &f) {
+        return f.code == dictionary::FindingCode::ListingCut;
+    });
+    if (report.errors() == 0 && !cut) {
+        FUZZ_CHECK(headword.outcome == Outcome::Completed, "no error, yet a headword search fails");
+        FUZZ_CHECK(dictionary::bodySearch(path, in.text, *tables) == Outcome::Completed,
+                   "no error, yet a body search fails");
+        dictionary::categoryListing(path, 8, *tables);
+        FUZZ_CHECK(tables->kensu == markerLines(lines),
+                   "no error, yet the listing of all categories misses a record");
+    }
     return 0;
 }

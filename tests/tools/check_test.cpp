@@ -499,6 +499,94 @@ TEST(Check, ListingsHoldAtMost5001Entries)
                  "the listing of all categories stops at 5001 entries");
 }
 
+// A file with the same mistake in every record: the report lists the first findings of the
+// kind and counts the rest in one notice, so that it stays readable and small; the counts
+// still hold every finding. The cross-references here are parts of later records' keys,
+// which only a second reading of the file finds, in more than one batch of terms.
+TEST(Check, ListsTheFirstFindingsOfEachKindAndCountsTheRest)
+{
+    constexpr int kRecords = 4200;
+    QByteArray bytes = kTitle;
+    for (int i = 0; i < kRecords; ++i) {
+        const QByteArray target = i % 500 == 0
+                                      ? "none" + QByteArray::number(i)
+                                      : "w" + QByteArray::number((i + 1) % kRecords) + "  r";
+        const QByteArray name = "w" + QByteArray::number(i);
+        bytes +=
+            record("Y", name.constData(),
+                   "body\r\n" ARROW + target + "\r\npic=missing/" + QByteArray::number(i) + ".png");
+    }
+    bytes += kEnd;
+    Fixture fixture;
+    const QString path = fixture.write(bytes);
+    const dictionary::CheckReport report = dictionary::checkDictionary(path);
+
+    std::vector<qint64> pictures;
+    std::vector<qint64> dangling;
+    std::vector<dictionary::Finding> notices;
+    for (const dictionary::Finding &f : report.findings) {
+        if (f.omitted > 0)
+            notices.push_back(f);
+        else if (f.code == FindingCode::MissingPicture)
+            pictures.push_back(f.line);
+        else if (f.code == FindingCode::DanglingCrossReference)
+            dangling.push_back(f.line);
+    }
+    // Each record is 7 lines from line 2: marker, headword, reading, body, "→", "pic=", "/".
+    ASSERT_EQ(pictures.size(), size_t(dictionary::findingsKeptPerCode));
+    for (size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(pictures[i], qint64(2 + 7 * i + 5)) << i;
+    std::vector<qint64> danglingExpected;
+    for (int i = 0; i < kRecords; i += 500)
+        danglingExpected.push_back(2 + 7 * i + 4);
+    EXPECT_EQ(dangling, danglingExpected);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].code, FindingCode::MissingPicture);
+    EXPECT_EQ(notices[0].severity, W);
+    EXPECT_EQ(notices[0].line, 0);
+    EXPECT_EQ(notices[0].omitted, kRecords - dictionary::findingsKeptPerCode);
+    EXPECT_PRED2(contains, notices[0].message.toStdString(), "3700 more findings");
+    EXPECT_EQ(report.errors(), 0);
+    EXPECT_EQ(report.warnings(), kRecords + qint64(danglingExpected.size()));
+
+    const ToolRun text = jtntool({"check", path});
+    EXPECT_TRUE(text.out.trimmed().endsWith((path + ": 0 errors, 4209 warnings").toUtf8()));
+    const ToolRun json = jtntool({"--json", "check", path});
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(o["warnings"].toInt(), 4209);
+    const QJsonArray findings = o["findings"].toArray();
+    const auto notice = std::find_if(findings.begin(), findings.end(), [](const QJsonValue &f) {
+        return f.toObject().contains("omitted");
+    });
+    ASSERT_NE(notice, findings.end());
+    EXPECT_EQ(notice->toObject()["omitted"].toInt(), 3700);
+    EXPECT_EQ(notice->toObject()["code"].toString(), "missing-picture");
+}
+
+// Each picture's folder is looked for once; every picture in a folder that is not there,
+// or that is a file, is missing, and one folder's answer is not taken for another's.
+TEST(Check, PicturesOfAMissingFolderAreEachMissing)
+{
+    Fixture fixture;
+    ASSERT_TRUE(QDir(fixture.dir.path()).mkdir("zu"));
+    for (const char *name : {"zu/a.png", "file"}) {
+        QFile f(fixture.dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString path = fixture.write(
+        kTitle +
+        record("Y", "alpha",
+               "pic=nai/a.png\r\npic=zu/a.png\r\npic=nai/b.png\r\npic=zu/b.png\r\npic=file/a.png") +
+        kEnd);
+    std::vector<qint64> missing;
+    for (const dictionary::Finding &f : dictionary::checkDictionary(path).findings) {
+        if (f.code == FindingCode::MissingPicture)
+            missing.push_back(f.line);
+    }
+    EXPECT_EQ(missing, (std::vector<qint64>{5, 7, 8, 9}));
+}
+
 TEST(Check, CannotOpen)
 {
     QTemporaryDir dir;

@@ -352,8 +352,8 @@ int check(const QString &path, const std::string &shownPath, bool json)
         std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
                      whyNot.toLocal8Bit().constData());
     const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
-    const int errors = report.errors();
-    const int warnings = report.warnings();
+    const qint64 errors = report.errors();
+    const qint64 warnings = report.warnings();
     Output out;
     if (json) {
         out.raw(R"({"findings": [)");
@@ -375,6 +375,10 @@ int check(const QString &path, const std::string &shownPath, bool json)
             out.raw(dictionary::findingCodeName(f.code));
             out.raw(R"(", "message": )");
             out.json(f.message);
+            if (f.omitted > 0) {
+                out.raw(R"(, "omitted": )");
+                out.raw(std::to_string(f.omitted));
+            }
             out.raw("}");
         }
         out.raw(report.findings.empty() ? "]" : "\n]");
