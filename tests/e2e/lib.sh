@@ -74,12 +74,18 @@ start_window_manager() {
 
 # window_id NAME: the visible window whose whole name is NAME (a pattern), if there is one.
 window_id() { xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-# await_window NAME: waits up to 20 s for that window and prints its id.
+# await_window NAME: waits up to 40 s for that window and prints its id. A machine busy with
+# other builds can take 20 s to map a window; a program that ended before it did is told apart.
 await_window() {
     local id=
     # shellcheck disable=SC2317
     found() { id=$(window_id "$1") && [ -n "$id" ]; }
-    poll 20 found "$1" || fail "no window named '$1' appeared"
+    if ! poll 40 found "$1"; then
+        if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+            fail "the program ended before a window named '$1' appeared"
+        fi
+        fail "no window named '$1' appeared"
+    fi
     echo "$id"
 }
 await_no_window() {
