@@ -10,32 +10,9 @@ cannot store are not listed: a search keeps them as they are.
 
 Usage: tools/cp932/genfolding.py > dictionary/cp932folding.inc
 """
-import ctypes
 import sys
 
-from gentable import _libc
-
-
-class Converter:
-    def __init__(self, to: bytes, frm: bytes):
-        self.cd = _libc.iconv_open(to, frm)
-        if self.cd in (None, ctypes.c_void_p(-1).value):
-            raise SystemExit(f"iconv cannot convert {frm!r} to {to!r}")
-
-    def __call__(self, data: bytes):
-        """The converted bytes, or None when iconv refuses any of data."""
-        _libc.iconv(self.cd, None, None, None, None)  # back to the initial state
-        inbuf = ctypes.create_string_buffer(data, len(data))
-        inptr = ctypes.c_char_p(ctypes.addressof(inbuf))
-        inleft = ctypes.c_size_t(len(data))
-        out = ctypes.create_string_buffer(64)
-        outptr = ctypes.c_char_p(ctypes.addressof(out))
-        outleft = ctypes.c_size_t(64)
-        r = _libc.iconv(self.cd, ctypes.byref(inptr), ctypes.byref(inleft),
-                        ctypes.byref(outptr), ctypes.byref(outleft))
-        if r == ctypes.c_size_t(-1).value or inleft.value != 0:
-            return None
-        return out.raw[:64 - outleft.value]
+from gentable import Converter
 
 
 def foldings():

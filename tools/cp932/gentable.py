@@ -23,26 +23,42 @@ _libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p),
 _libc.iconv_close.argtypes = [ctypes.c_void_p]
 
 
-def convert(data: bytes):
-    """The code points iconv CP932 gives for data, or None when it rejects it."""
-    cd = _libc.iconv_open(b"UTF-32LE", b"CP932")
-    if cd in (None, ctypes.c_void_p(-1).value):
-        raise SystemExit("iconv has no CP932 converter")
-    try:
+class Converter:
+    """One iconv conversion, kept open for many short inputs."""
+
+    def __init__(self, to: bytes, frm: bytes):
+        self.cd = _libc.iconv_open(to, frm)
+        if self.cd in (None, ctypes.c_void_p(-1).value):
+            raise SystemExit(f"iconv cannot convert {frm!r} to {to!r}")
+
+    def __call__(self, data: bytes):
+        """The converted bytes, or None when iconv refuses any of data."""
+        _libc.iconv(self.cd, None, None, None, None)  # back to the initial state
         inbuf = ctypes.create_string_buffer(data, len(data))
         inptr = ctypes.c_char_p(ctypes.addressof(inbuf))
         inleft = ctypes.c_size_t(len(data))
         out = ctypes.create_string_buffer(64)
         outptr = ctypes.c_char_p(ctypes.addressof(out))
         outleft = ctypes.c_size_t(64)
-        r = _libc.iconv(cd, ctypes.byref(inptr), ctypes.byref(inleft),
+        r = _libc.iconv(self.cd, ctypes.byref(inptr), ctypes.byref(inleft),
                         ctypes.byref(outptr), ctypes.byref(outleft))
         if r == ctypes.c_size_t(-1).value or inleft.value != 0:
             return None
-        raw = out.raw[:64 - outleft.value]
-        return [int.from_bytes(raw[i:i + 4], "little") for i in range(0, len(raw), 4)]
-    finally:
-        _libc.iconv_close(cd)
+        return out.raw[:64 - outleft.value]
+
+
+_decode = None
+
+
+def convert(data: bytes):
+    """The code points iconv CP932 gives for data, or None when it rejects it."""
+    global _decode
+    if _decode is None:
+        _decode = Converter(b"UTF-32LE", b"CP932")
+    raw = _decode(data)
+    if raw is None:
+        return None
+    return [int.from_bytes(raw[i:i + 4], "little") for i in range(0, len(raw), 4)]
 
 
 def pairs():
