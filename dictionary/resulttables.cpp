@@ -1,52 +1,31 @@
 #include "dictionary/resulttables.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace dictionary {
-
-void ResultTables::empty()
-{
-    for (size_t h = 0; h < size_t(touched_); ++h) {
-        midasi.places_[h].clear();
-        naiyou.places_[h].clear();
-        for (QString &s : kanren.places_[h])
-            s.clear();
-        for (QString &s : gazou.places_[h])
-            s.clear();
-    }
-    for (QString &s : kanren1)
-        s.clear();
-    for (QString &s : gazou1)
-        s.clear();
-    touched_ = 0;
-    kensu = 0;
-}
-
-void ResultTables::touch(int hit)
-{
-    if (hit < touched_)
-        return;
-    touched_ = hit + 1;
-    const size_t places = size_t(touched_);
-    if (midasi.places_.size() < places) {
-        // Grows by half again at least, so a search of thousands of hits reallocates
-        // only a few times.
-        const size_t grown =
-            std::min(std::max(places, midasi.places_.size() * 3 / 2 + 16), size_t(hitCapacity));
-        midasi.places_.resize(grown);
-        naiyou.places_.resize(grown);
-        kanren.places_.resize(grown);
-        gazou.places_.resize(grown);
-    }
-}
 
 namespace {
 bool validHit(int hit)
 {
     return hit >= 0 && hit < ResultTables::hitCapacity;
 }
+
+// A copy that owns exactly text's characters: the scans build titles and bodies in
+// buffers they reuse, whose capacity is larger.
+QString exactCopy(const QString &text)
+{
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
 } // namespace
+
+void ResultTables::empty()
+{
+    // Clearing keeps each vector's capacity for the next search.
+    midasi.places_.clear();
+    naiyou.places_.clear();
+    kanren.places_.clear();
+    gazou.places_.clear();
+    beginRecord(false);
+    kensu_ = 0;
+}
 
 std::optional<QString> ResultTables::title(int hit) const
 {
@@ -76,31 +55,76 @@ std::optional<QString> ResultTables::picture(int hit, int slot) const
     return gazou[hit][slot];
 }
 
-bool ResultTables::putRelated(int hit, int slot, const QString &line)
+void ResultTables::beginRecord(bool taken)
 {
-    if (!validHit(hit) || slot < 0 || slot >= relatedSlots)
+    for (int s = 0; s < relatedCount_; ++s)
+        kanren1[size_t(s)].clear();
+    for (int s = 0; s < pictureCount_; ++s)
+        gazou1[size_t(s)].clear();
+    relatedCount_ = 0;
+    pictureCount_ = 0;
+    recordTaken_ = taken;
+}
+
+bool ResultTables::putRelated(const QString &line)
+{
+    if (relatedCount_ == relatedSlots || (recordTaken_ && !validHit(kensu_)))
         return false;
-    touch(hit);
-    kanren.places_[size_t(hit)][size_t(slot)] = line;
+    kanren1[size_t(relatedCount_++)] = line;
     return true;
 }
 
-bool ResultTables::putPicture(int hit, int slot, const QString &line)
+bool ResultTables::putPicture(const QString &line)
 {
-    if (!validHit(hit) || slot < 0 || slot >= pictureSlots)
+    if (pictureCount_ == pictureSlots || (recordTaken_ && !validHit(kensu_)))
         return false;
-    touch(hit);
-    gazou.places_[size_t(hit)][size_t(slot)] = line;
+    gazou1[size_t(pictureCount_++)] = line;
     return true;
 }
 
-bool ResultTables::storeHit(int hit, QString title, QString body)
+namespace {
+// Moves the first count lines of a work list into a hit's slots.
+template <typename Lines>
+void moveSlots(Lines &work, int count, std::vector<std::vector<QString>> &places)
 {
-    if (!validHit(hit))
+    std::vector<QString> &hitLines = places.emplace_back();
+    if (count == 0)
+        return;
+    hitLines.reserve(size_t(count));
+    for (int s = 0; s < count; ++s)
+        hitLines.push_back(std::move(work[size_t(s)]));
+}
+
+template <typename T> void makeRoomForEveryHit(std::vector<T> &places)
+{
+    // Reserving once keeps a search of thousands of hits from moving them as it grows:
+    // the reserved memory is only touched as hits are stored.
+    if (places.capacity() < size_t(ResultTables::hitCapacity))
+        places.reserve(size_t(ResultTables::hitCapacity));
+}
+} // namespace
+
+bool ResultTables::storeHit(const QString &title, const QString &body)
+{
+    if (!validHit(kensu_))
         return false;
-    touch(hit);
-    midasi.places_[size_t(hit)] = std::move(title);
-    naiyou.places_[size_t(hit)] = std::move(body);
+    makeRoomForEveryHit(midasi.places_);
+    makeRoomForEveryHit(naiyou.places_);
+    makeRoomForEveryHit(kanren.places_);
+    makeRoomForEveryHit(gazou.places_);
+    // Places of hits below kensu may be missing after forgetHits; they read as empty.
+    const size_t hit = size_t(kensu_);
+    midasi.places_.resize(hit);
+    naiyou.places_.resize(hit);
+    kanren.places_.resize(hit);
+    gazou.places_.resize(hit);
+    midasi.places_.push_back(exactCopy(title));
+    naiyou.places_.push_back(exactCopy(body));
+    moveSlots(kanren1, relatedCount_, kanren.places_);
+    moveSlots(gazou1, pictureCount_, gazou.places_);
+    relatedCount_ = 0;
+    pictureCount_ = 0;
+    ++kensu_;
     return true;
 }
 

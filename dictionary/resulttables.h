@@ -7,29 +7,77 @@
 
 namespace dictionary {
 
-// One table of the result tables: a place for each of hits 0 to 5000, of which only those
+// One table of titles or bodies: a place for each of hits 0 to 5000, of which only those
 // that a search has reached are allocated. A place that was never allocated reads as
 // empty, exactly as an emptied one.
-template <typename T> class HitColumn
+class HitColumn
 {
 public:
-    const T &operator[](int hit) const
+    const QString &operator[](int hit) const
     {
         return hit >= 0 && size_t(hit) < places_.size() ? places_[size_t(hit)] : emptyPlace;
     }
-    // How many places are allocated (they stay allocated across emptying).
-    size_t allocated() const { return places_.size(); }
 
 private:
     friend class ResultTables;
-    static inline const T emptyPlace{};
-    std::vector<T> places_;
+    static inline const QString emptyPlace{};
+    std::vector<QString> places_;
 };
 
-// The hits of the last search: fixed capacities, one place that stores a hit and one that
-// empties. Hits 0 to kensu - 1 are the result; nothing beyond is read. A hit's places are
-// allocated when a search first writes to it, so a search with few hits touches little
-// memory; what was allocated is kept for the next search.
+// One table of slot lines (cross-reference or picture lines), Slots slots per hit. A hit
+// keeps only the slots up to its last line: most hits have few or none, and an absent slot
+// reads as empty.
+template <int Slots> class SlotColumn
+{
+public:
+    using Lines = std::array<QString, Slots>;
+
+    // The slots of one hit, read as an array of Slots lines.
+    class Row
+    {
+    public:
+        const QString &operator[](int slot) const
+        {
+            return slot >= 0 && size_t(slot) < lines_->size() ? (*lines_)[size_t(slot)] : emptyLine;
+        }
+        Lines toArray() const
+        {
+            Lines all;
+            std::copy(lines_->begin(), lines_->end(), all.begin());
+            return all;
+        }
+        friend bool operator==(const Row &row, const Lines &lines)
+        {
+            return row.toArray() == lines;
+        }
+
+    private:
+        friend class SlotColumn;
+        explicit Row(const std::vector<QString> &lines) : lines_(&lines) {}
+        const std::vector<QString> *lines_;
+    };
+
+    Row operator[](int hit) const
+    {
+        return Row(hit >= 0 && size_t(hit) < places_.size() ? places_[size_t(hit)] : noLines);
+    }
+
+private:
+    friend class ResultTables;
+    static inline const QString emptyLine{};
+    static inline const std::vector<QString> noLines{};
+    std::vector<std::vector<QString>> places_;
+};
+
+// The hits of the last search, and the sink the scans write them through: fixed
+// capacities, one place that stores a hit, one that empties. Hits 0 to kensu() - 1 are the
+// result; nothing beyond is read.
+//
+// A scan reads a record's cross-reference and picture lines into the work lists kanren1
+// and gazou1 (putRelated, putPicture); storeHit makes the record hit number kensu(), with
+// its title, its body and those lines, and advances kensu. A hit's places are allocated
+// when it is stored, so a search with few hits touches little memory; what was allocated
+// for the places is kept for the next search.
 class ResultTables
 {
 public:
@@ -37,11 +85,16 @@ public:
     static constexpr int relatedSlots = 21;  // related-term slots 0 to 20 per hit
     static constexpr int pictureSlots = 11;  // picture slots 0 to 10 per hit
 
-    using RelatedLines = std::array<QString, relatedSlots>;
-    using PictureLines = std::array<QString, pictureSlots>;
+    using RelatedLines = SlotColumn<relatedSlots>::Lines;
+    using PictureLines = SlotColumn<pictureSlots>::Lines;
 
     // Sets every place of every table to the empty text and kensu to 0.
     void empty();
+    // Sets kensu to 0 and leaves the places as they are: the window's new search screen,
+    // whose lists no longer show the hits.
+    void forgetHits() { kensu_ = 0; }
+
+    int kensu() const { return kensu_; }
 
     // Checked reads: nullopt for a hit or slot outside the capacities (hit -1 included).
     std::optional<QString> title(int hit) const;
@@ -49,27 +102,34 @@ public:
     std::optional<QString> related(int hit, int slot) const;
     std::optional<QString> picture(int hit, int slot) const;
 
-    // Writers used by the scans; each returns false where the write would exceed a
-    // capacity, which fails the search.
-    bool putRelated(int hit, int slot, const QString &line);
-    bool putPicture(int hit, int slot, const QString &line);
-    bool storeHit(int hit, QString title, QString body);
+    // The sink. beginRecord starts a record: its work lists are emptied. A record that is
+    // taken as the next hit before its body is read (the headword search and the listing
+    // take it on its headword) has no slot when the tables already hold 5001 hits; one
+    // that is tested after it is read (the body search) has its work lists whatever the
+    // count.
+    void beginRecord(bool taken);
+    // Each returns false where the line finds no slot: a 22nd cross-reference or a 12th
+    // picture line, or a taken record beyond the capacity. That fails the search.
+    bool putRelated(const QString &line);
+    bool putPicture(const QString &line);
+    // Stores the record as hit kensu, with a copy of title and body of their exact size
+    // (the scans reuse their buffers) and its work lists, and advances kensu. False for a
+    // 5002nd hit, which fails the search.
+    bool storeHit(const QString &title, const QString &body);
 
-    HitColumn<QString> midasi;      // hit titles
-    HitColumn<QString> naiyou;      // hit bodies
-    HitColumn<RelatedLines> kanren; // cross-reference lines per hit
-    HitColumn<PictureLines> gazou;  // picture lines per hit
-    RelatedLines kanren1;           // body search: cross-reference lines of the record
-    PictureLines gazou1;            // body search: picture lines of the record
-    qint16 kensu = 0;
+    HitColumn midasi;                // hit titles
+    HitColumn naiyou;                // hit bodies
+    SlotColumn<relatedSlots> kanren; // cross-reference lines per hit
+    SlotColumn<pictureSlots> gazou;  // picture lines per hit
 
 private:
-    // Allocates the places of hits up to hit (a valid hit number) and marks them touched.
-    void touch(int hit);
-
-    // One past the highest hit any write has reached since the last emptying: places
-    // beyond it are still empty, so emptying stops there.
-    int touched_ = 0;
+    // The work lists of the record being read, and how many lines each holds.
+    RelatedLines kanren1;
+    PictureLines gazou1;
+    int relatedCount_ = 0;
+    int pictureCount_ = 0;
+    bool recordTaken_ = false;
+    int kensu_ = 0;
 };
 
 } // namespace dictionary

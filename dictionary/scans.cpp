@@ -77,15 +77,28 @@ bool mayHoldPic(std::string_view line)
     return false;
 }
 
-QString hitTitle(const QString &headword, const QString &reading)
+// The hit title and the first lines of the hit body, written into buffers that a scan
+// reuses from hit to hit (the result tables keep copies of their exact size).
+void writeHitTitle(QString &title, const QString &headword, const QString &reading)
 {
-    return headword + kReadingOpen + reading + kReadingClose;
+    title.resize(0);
+    title += headword;
+    title += kReadingOpen;
+    title += reading;
+    title += kReadingClose;
 }
 
-QString bodyHeader(const QString &headword, const QString &reading)
+void startBody(QString &body, QStringView headword, QStringView reading)
 {
-    return QStringLiteral("【") + headword + QStringLiteral("】") + kReadingOpen + reading +
-           kReadingClose + crlf + crlf;
+    body.resize(0);
+    body += QStringLiteral("【");
+    body += headword;
+    body += QStringLiteral("】");
+    body += kReadingOpen;
+    body += reading;
+    body += kReadingClose;
+    body += crlf;
+    body += crlf;
 }
 
 // Lines of one run. Every read but the record loop's "further line" test expects a line:
@@ -206,7 +219,7 @@ FailureDetail Scan::failure(const ResultTables *tables)
     } else if (ranOut_) {
         why.reason = Reason::EndOfFile;
         why.line = linesRead;
-    } else if (tables && tables->kensu >= ResultTables::hitCapacity) {
+    } else if (tables && tables->kensu() >= ResultTables::hitCapacity) {
         why.reason = Reason::TooManyHits;
         why.line = linesRead;
     } else {
@@ -220,44 +233,54 @@ FailureDetail Scan::failure(const ResultTables *tables)
     return why;
 }
 
-// Reads the body of a record that is taken as hit number hit: each cross-reference line
-// and picture line goes straight into the hit's next slot and leaves an empty line in the
-// body; every other line is added to body with CR LF. Stops at the line "/" or at the line
-// "*end", which is not added.
+// Where a body line goes. A cross-reference line (one that holds "→") goes into the
+// record's next related slot and a picture line (one that holds "pic=") into its next
+// picture slot; either leaves an empty line in the hit body. Any other line is Ordinary;
+// when its bytes held a mark's bytes it has been decoded into decoded already.
+enum class BodyLine { Ordinary, OrdinaryDecoded, Slotted, NoSlot };
+
+BodyLine slotLine(std::string_view raw, ResultTables &tables, QString &decoded)
+{
+    const bool mayBeRelated = mayHoldArrow(raw);
+    if (!mayBeRelated && !mayHoldPic(raw))
+        return BodyLine::Ordinary;
+    decoded.resize(0); // keeps the capacity, unlike clear()
+    appendCp932(raw, decoded);
+    if (mayBeRelated && decoded.contains(kArrow))
+        return tables.putRelated(decoded) ? BodyLine::Slotted : BodyLine::NoSlot;
+    if (decoded.contains(kPic))
+        return tables.putPicture(decoded) ? BodyLine::Slotted : BodyLine::NoSlot;
+    return BodyLine::OrdinaryDecoded;
+}
+
+// Reads the body of a record that is taken as the next hit: its cross-reference and
+// picture lines go into the record's slots, and every line is added to body with CR LF.
+// Stops at the line "/" or at the line "*end", which is not added.
 enum class BodyEnd { RecordEnd, FileEnd, Broken }; // Broken: no further line, or a slot overflow
 
-BodyEnd readTakenBody(Scan &scan, ResultTables &tables, int hit, QString &body, QString &line)
+BodyEnd readTakenBody(Scan &scan, ResultTables &tables, QString &body, QString &line)
 {
-    int relatedSlot = 0;
-    int pictureSlot = 0;
     std::string_view raw;
     for (;;) {
         if (!scan.read(raw))
             return BodyEnd::Broken;
-        const bool mayBeRelated = mayHoldArrow(raw);
-        if (!mayBeRelated && !mayHoldPic(raw)) {
+        switch (slotLine(raw, tables, line)) {
+        case BodyLine::NoSlot:
+            return BodyEnd::Broken;
+        case BodyLine::Slotted:
+            break;
+        case BodyLine::OrdinaryDecoded:
+            body += line;
+            break;
+        case BodyLine::Ordinary:
             // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
             if (raw == kRecordEnd)
                 return BodyEnd::RecordEnd;
             if (raw == kFileEnd)
                 return BodyEnd::FileEnd;
-            appendCp932(raw, body); // an ordinary line is decoded straight into the body
-            body += crlf;
-            continue;
+            appendCp932(raw, body); // decoded straight into the body
+            break;
         }
-        line.resize(0);
-        appendCp932(raw, line);
-        if (mayBeRelated && line.contains(kArrow)) {
-            if (!tables.putRelated(hit, relatedSlot++, line))
-                return BodyEnd::Broken;
-            line.resize(0);
-        }
-        if (line.contains(kPic)) {
-            if (!tables.putPicture(hit, pictureSlot++, line))
-                return BodyEnd::Broken;
-            line.resize(0);
-        }
-        body += line;
         body += crlf;
     }
 }
@@ -375,7 +398,7 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
     const RequiredBytes required = requiredBytes(text);
     Leap leap(headwordNeedles(text), false);
 
-    QString headword, reading, key, line, body;
+    QString headword, reading, key, line, title, body;
     std::string keyBytes;
     std::string_view raw;
     for (;;) {
@@ -407,18 +430,17 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
             continue;
         }
 
-        const int hit = tables.kensu;
-        body = bodyHeader(headword, reading);
-        switch (readTakenBody(scan, tables, hit, body, line)) {
+        tables.beginRecord(true);
+        startBody(body, headword, reading);
+        switch (readTakenBody(scan, tables, body, line)) {
         case BodyEnd::Broken:
             return Outcome::Failed;
         case BodyEnd::FileEnd: // the record being read does not become a hit
             return Outcome::Completed;
         case BodyEnd::RecordEnd:
-            if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
+            writeHitTitle(title, headword, reading);
+            if (!tables.storeHit(title, body))
                 return Outcome::Failed;
-            body = QString();
-            ++tables.kensu;
         }
     }
 }
@@ -442,21 +464,17 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     };
     std::string bytes;
     std::vector<Line> lines;
+    std::vector<qsizetype> ends;
     std::string_view raw;
-    QString decoded, joined;
-
-    auto isMarked = [&](std::string_view line, bool mayHold, const QString &mark) {
-        if (!mayHold)
-            return false;
-        decoded.resize(0);
-        appendCp932(line, decoded);
-        return decoded.contains(mark);
-    };
+    QString decoded, joined, headword, reading, title, body;
 
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
+        // The record is tested once it is read whole: its slot lines fill its work lists
+        // whatever the number of hits so far.
+        tables.beginRecord(false);
         bytes.clear();
         lines.clear();
         for (int i = 0; i < 2; ++i) { // the headword line and the reading line
@@ -466,8 +484,6 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
             bytes.append(raw);
         }
 
-        int relatedCount = 0;
-        int pictureCount = 0;
         for (;;) {
             if (!scan.read(raw))
                 return Outcome::Failed;
@@ -475,17 +491,10 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
                 return Outcome::Completed;
             if (raw == kRecordEnd)
                 break;
-            if (isMarked(raw, mayHoldArrow(raw), kArrow)) {
-                if (relatedCount == ResultTables::relatedSlots)
-                    return Outcome::Failed;
-                tables.kanren1[relatedCount++] = decoded;
-                lines.push_back({bytes.size(), -1});
-                continue;
-            }
-            if (isMarked(raw, mayHoldPic(raw), kPic)) {
-                if (pictureCount == ResultTables::pictureSlots)
-                    return Outcome::Failed;
-                tables.gazou1[pictureCount++] = decoded;
+            const BodyLine kind = slotLine(raw, tables, decoded);
+            if (kind == BodyLine::NoSlot)
+                return Outcome::Failed;
+            if (kind == BodyLine::Slotted) {
                 lines.push_back({bytes.size(), -1});
                 continue;
             }
@@ -494,40 +503,30 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         }
 
         const std::string_view recordBytes(bytes);
-        const bool mayMatch = required.heldBy(recordBytes);
-        if (mayMatch) {
-            // Each line is decoded on its own: a lead byte at a line's end never pairs
-            // with the next line's first byte.
-            joined.resize(0);
-            std::vector<qsizetype> ends;
-            ends.reserve(lines.size());
-            for (const Line &l : lines) {
-                if (l.length > 0)
-                    appendCp932(recordBytes.substr(l.start, size_t(l.length)), joined);
-                ends.push_back(joined.size());
-            }
-            if (joined.contains(text)) {
-                const QString headword = joined.first(ends[0]);
-                const QString reading = joined.sliced(ends[0], ends[1] - ends[0]);
-                QString body = bodyHeader(headword, reading);
-                for (size_t i = 2; i < lines.size(); ++i) {
-                    body += QStringView(joined).sliced(ends[i - 1], ends[i] - ends[i - 1]);
-                    body += crlf;
-                }
-                const int hit = tables.kensu;
-                if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
-                    return Outcome::Failed;
-                for (int s = 0; s < relatedCount; ++s)
-                    tables.putRelated(hit, s, tables.kanren1[s]);
-                for (int s = 0; s < pictureCount; ++s)
-                    tables.putPicture(hit, s, tables.gazou1[s]);
-                ++tables.kensu;
-            }
+        if (!required.heldBy(recordBytes))
+            continue;
+        // Each line is decoded on its own: a lead byte at a line's end never pairs with
+        // the next line's first byte.
+        joined.resize(0);
+        ends.clear();
+        for (const Line &l : lines) {
+            if (l.length > 0)
+                appendCp932(recordBytes.substr(l.start, size_t(l.length)), joined);
+            ends.push_back(joined.size());
         }
-        for (int s = 0; s < relatedCount; ++s)
-            tables.kanren1[s].clear();
-        for (int s = 0; s < pictureCount; ++s)
-            tables.gazou1[s].clear();
+        if (!joined.contains(text))
+            continue;
+        const QStringView all(joined);
+        startBody(body, all.first(ends[0]), all.sliced(ends[0], ends[1] - ends[0]));
+        for (size_t i = 2; i < lines.size(); ++i) {
+            body += all.sliced(ends[i - 1], ends[i] - ends[i - 1]);
+            body += crlf;
+        }
+        headword = all.first(ends[0]).toString();
+        reading = all.sliced(ends[0], ends[1] - ends[0]).toString();
+        writeHitTitle(title, headword, reading);
+        if (!tables.storeHit(title, body))
+            return Outcome::Failed;
     }
 }
 
@@ -539,16 +538,16 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
         return Outcome::Failed;
 
     const auto isListed = [code](std::string_view line) { return isMarkerOf(line, code); };
-    QString headword, reading, line, body;
+    QString headword, reading, line, title, body;
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isListed); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         if (!scan.readDecoded(headword) || !scan.readDecoded(reading))
             return Outcome::Failed;
 
-        const int hit = tables.kensu;
-        body = bodyHeader(headword, reading);
-        switch (readTakenBody(scan, tables, hit, body, line)) {
+        tables.beginRecord(true);
+        startBody(body, headword, reading);
+        switch (readTakenBody(scan, tables, body, line)) {
         case BodyEnd::Broken:
             return Outcome::Failed;
         case BodyEnd::FileEnd:
@@ -560,10 +559,9 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
         case BodyEnd::RecordEnd:
             break;
         }
-        if (!tables.storeHit(hit, hitTitle(headword, reading), std::move(body)))
+        writeHitTitle(title, headword, reading);
+        if (!tables.storeHit(title, body))
             return Outcome::Failed;
-        body = QString();
-        ++tables.kensu;
     }
 }
 

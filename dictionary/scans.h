@@ -6,7 +6,7 @@
 
 namespace dictionary {
 
-// How a search ended: completed with tables.kensu hits (possibly 0), or failed. A failed
+// How a search ended: completed with tables.kensu() hits (possibly 0), or failed. A failed
 // search leaves the tables as far as it had filled them, kensu counting those hits.
 enum class Outcome { Completed, Failed };
 

@@ -439,7 +439,7 @@ void BORELAMAIN::SERCH_Click()
     clearList(List2);
     clearList(List4);
 
-    tables.kensu = 0;
+    tables.forgetHits();
     manyualmode = 0;
 }
 
@@ -459,7 +459,7 @@ void BORELAMAIN::honbun1_Click()
     clearList(List1);
     clearList(List2);
 
-    tables.kensu = 0;
+    tables.forgetHits();
     manyualmode = 0;
 }
 
@@ -584,7 +584,7 @@ void BORELAMAIN::typedSearch(QLineEdit *field, Search search)
         showError(readFailed);
         return;
     }
-    if (tables.kensu == 0) {
+    if (tables.kensu() == 0) {
         Text1->clear();
         field->clear();
         clearList(List2);
@@ -601,8 +601,8 @@ void BORELAMAIN::hyouji()
     List1->raise();
 
     QStringList titles;
-    titles.reserve(tables.kensu);
-    for (int hit = 0; hit < tables.kensu; ++hit)
+    titles.reserve(tables.kensu());
+    for (int hit = 0; hit < tables.kensu(); ++hit)
         titles << shownLine(tables.midasi[hit]);
     fillList(List1, titles);
 
@@ -612,7 +612,7 @@ void BORELAMAIN::hyouji()
     if (!mae.isEmpty())
         return1->setEnabled(true);
 
-    setHitListHeight(modelayout::hitListHeight(tables.kensu, outerHeight()));
+    setHitListHeight(modelayout::hitListHeight(tables.kensu(), outerHeight()));
 }
 
 void BORELAMAIN::fillRelatedAndPictureLists(int hit)

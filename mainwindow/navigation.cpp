@@ -132,7 +132,7 @@ void BORELAMAIN::Text2_Change()
         showError(readFailed);
         return;
     }
-    if (tables.kensu == 0) {
+    if (tables.kensu() == 0) {
         Text1->clear();
         Text2->clear();
         clearList(List2);

@@ -80,7 +80,7 @@ inline Result run(Op op, const QString &path, const QString &text, int category,
         break;
     }
     Result r{outcome, {}};
-    for (int h = 0; h < tables.kensu; ++h)
+    for (int h = 0; h < tables.kensu(); ++h)
         r.titles << tables.midasi[h];
     return r;
 }

@@ -135,8 +135,8 @@ protected:
         const std::string label =
             std::string(what) + ", " + search + " search for " + text.toStdString();
         ASSERT_EQ(outcome, expected.outcome) << label;
-        ASSERT_EQ(size_t(tables->kensu), expected.hits.size()) << label;
-        for (int h = 0; h < tables->kensu; ++h) {
+        ASSERT_EQ(size_t(tables->kensu()), expected.hits.size()) << label;
+        for (int h = 0; h < tables->kensu(); ++h) {
             const model::Hit &hit = expected.hits[size_t(h)];
             ASSERT_EQ(tables->midasi[h], hit.title) << label << ", hit " << h;
             ASSERT_EQ(tables->naiyou[h], hit.body) << label << ", hit " << h;

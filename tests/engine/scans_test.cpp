@@ -368,7 +368,7 @@ TEST_F(ScansTest, SlotCapacities)
     for (const Case &c : cases) {
         const Result r = run(c.op, QString::fromUtf8(c.text), dict(c.xrefs, c.pics, "甲"));
         EXPECT_EQ(r.outcome, c.outcome) << c.xrefs << " " << c.pics << " " << c.text;
-        EXPECT_EQ(tables->kensu, c.kensu) << c.xrefs << " " << c.pics << " " << c.text;
+        EXPECT_EQ(tables->kensu(), c.kensu) << c.xrefs << " " << c.pics << " " << c.text;
     }
     // The next search leaves no slot of the earlier one behind.
     run(Op::Headword, u"甲"_qs, dict(21, 11, "甲"));
@@ -390,25 +390,25 @@ TEST_F(ScansTest, HitCapacityAndEmptying)
         return bytes + "*end\r\n";
     };
     EXPECT_EQ(run(Op::Headword, u"同名"_qs, many(5001)).outcome, Outcome::Completed);
-    EXPECT_EQ(tables->kensu, 5001);
+    EXPECT_EQ(tables->kensu(), 5001);
     EXPECT_EQ(tables->kanren[5000][0], u"→他"_qs);
     EXPECT_EQ(run(Op::Body, u"本文"_qs, many(5002)).outcome, Outcome::Failed);
-    EXPECT_EQ(tables->kensu, 5001);
+    EXPECT_EQ(tables->kensu(), 5001);
     EXPECT_EQ(run(Op::Headword, u"同名"_qs, many(5002)).outcome, Outcome::Failed);
-    EXPECT_EQ(tables->kensu, 5001);
+    EXPECT_EQ(tables->kensu(), 5001);
     // The listing is cut at 5001 hits and reports no failure.
     EXPECT_EQ(run(Op::List, "1", many(5003)).outcome, Outcome::Completed);
-    EXPECT_EQ(tables->kensu, 5001);
+    EXPECT_EQ(tables->kensu(), 5001);
 
     // A smaller search leaves nothing of the large one in any place.
     write(file(join({{kTitle}, record("Y", "一", "いち"), {"*end"}})));
     run(Op::Headword, u"一"_qs);
-    EXPECT_EQ(tables->kensu, 1);
+    EXPECT_EQ(tables->kensu(), 1);
     for (int h = 1; h < ResultTables::hitCapacity; ++h) {
         ASSERT_TRUE(tables->midasi[h].isEmpty() && tables->naiyou[h].isEmpty()) << h;
-        for (const QString &s : tables->kanren[h])
+        for (const QString &s : tables->kanren[h].toArray())
             ASSERT_TRUE(s.isEmpty()) << h;
-        for (const QString &s : tables->gazou[h])
+        for (const QString &s : tables->gazou[h].toArray())
             ASSERT_TRUE(s.isEmpty()) << h;
     }
     EXPECT_EQ(tables->related(-1, 0), std::nullopt);

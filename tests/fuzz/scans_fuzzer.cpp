@@ -102,7 +102,7 @@ int markerLines(const std::vector<QString> &lines)
 void compare(const char *operation, const ResultTables &tables, Outcome outcome,
              const model::Result &expected)
 {
-    const int kensu = tables.kensu;
+    const int kensu = tables.kensu();
     FUZZ_CHECK(kensu >= 0 && kensu <= ResultTables::hitCapacity, operation);
     FUZZ_CHECK(outcome == expected.outcome, operation);
     FUZZ_CHECK(size_t(kensu) == expected.hits.size(), operation);
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(dictionary::bodySearch(path, in.text, *tables) == Outcome::Completed,
                    "no error, yet a body search fails");
         dictionary::categoryListing(path, 8, *tables);
-        FUZZ_CHECK(tables->kensu == markerLines(lines),
+        FUZZ_CHECK(tables->kensu() == markerLines(lines),
                    "no error, yet the listing of all categories misses a record");
     }
     return 0;

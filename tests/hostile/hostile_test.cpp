@@ -126,8 +126,7 @@ protected:
     Result run(Op op, const QString &text = u"甲"_qs)
     {
         tables->empty();
-        tables->storeHit(0, u"前の検索 《 まえ 》"_qs, u"前の本文"_qs);
-        tables->kensu = 1;
+        tables->storeHit(u"前の検索 《 まえ 》"_qs, u"前の本文"_qs);
         return fixtures::run(op, path, text, 8, *tables);
     }
 
@@ -293,7 +292,7 @@ TEST_F(HostileTest, DictionaryDeletedOrReplacedBetweenSearches)
     ASSERT_TRUE(QFile::remove(path));
     const Result deleted = run(Op::Headword);
     EXPECT_EQ(deleted.outcome, Outcome::Failed);
-    EXPECT_EQ(tables->kensu, 0);
+    EXPECT_EQ(tables->kensu(), 0);
     EXPECT_TRUE(tables->midasi[0].isEmpty()); // no hit of the earlier search is left
     EXPECT_EQ(run(Op::Body).outcome, Outcome::Failed);
     EXPECT_EQ(run(Op::List).titles, QStringList{});
@@ -707,7 +706,7 @@ LeapRun searchFor甲(Op op, const QString &path, ResultTables &tables)
                                 ? dictionary::headwordSearch(path, u"甲"_qs, tables, &why)
                                 : dictionary::bodySearch(path, u"甲"_qs, tables, &why);
     QStringList titles;
-    for (int h = 0; h < tables.kensu; ++h)
+    for (int h = 0; h < tables.kensu(); ++h)
         titles << tables.midasi[h];
     return {outcome, titles, why.reason, why.error, why.line};
 }

@@ -241,8 +241,8 @@ TEST_F(SampleTest, ListingsShowEveryEntryInItsCategory)
 {
     ASSERT_GE(entries().size(), 80u);
     dictionary::categoryListing(jtn(), 8, *tables);
-    ASSERT_EQ(tables->kensu, qint16(entries().size()));
-    for (int h = 0; h < tables->kensu; ++h) {
+    ASSERT_EQ(tables->kensu(), qint16(entries().size()));
+    for (int h = 0; h < tables->kensu(); ++h) {
         const Entry &e = entries()[h];
         EXPECT_EQ(tables->midasi[h], e.title());
         EXPECT_TRUE(tables->naiyou[h].contains(e.text.value(0)));
@@ -262,7 +262,7 @@ TEST_F(SampleTest, ListingsShowEveryEntryInItsCategory)
                 expected << e.title();
         dictionary::categoryListing(jtn(), code, *tables);
         QStringList titles;
-        for (int h = 0; h < tables->kensu; ++h)
+        for (int h = 0; h < tables->kensu(); ++h)
             titles << tables->midasi[h];
         EXPECT_EQ(titles, expected);
         EXPECT_GE(titles.size(), 5) << "every category needs entries worth listing";
@@ -284,9 +284,9 @@ TEST_F(SampleTest, EveryCrossReferenceFindsEntries)
             SCOPED_TRACE(e.headword.toStdString() + " " + line.toStdString());
             ASSERT_FALSE(dictionary::isBlank(term));
             ASSERT_EQ(dictionary::jumpSearch(jtn(), term, *tables), Outcome::Completed);
-            EXPECT_GE(tables->kensu, 1);
-            hitsOfTerm[term] = tables->kensu;
-            for (int h = 0; h < tables->kensu; ++h)
+            EXPECT_GE(tables->kensu(), 1);
+            hitsOfTerm[term] = tables->kensu();
+            for (int h = 0; h < tables->kensu(); ++h)
                 if (tables->midasi[h] != e.title())
                     reached.insert(tables->midasi[h]);
         }
@@ -314,7 +314,7 @@ TEST_F(SampleTest, HeadwordSearchesFindTheSharedPrefixGroups)
         for (const Entry &e : entries())
             sharingTheStart += e.headword.startsWith(c.text);
         ASSERT_EQ(dictionary::headwordSearch(jtn(), c.text, *tables), Outcome::Completed);
-        EXPECT_GE(tables->kensu, c.atLeast);
+        EXPECT_GE(tables->kensu(), c.atLeast);
         if (c.text.size() > 1)
             EXPECT_GE(sharingTheStart, 3);
     }
@@ -323,7 +323,7 @@ TEST_F(SampleTest, HeadwordSearchesFindTheSharedPrefixGroups)
         ASSERT_EQ(dictionary::headwordSearch(jtn(), e.headword + u' ', *tables),
                   Outcome::Completed);
         bool found = false;
-        for (int h = 0; h < tables->kensu; ++h)
+        for (int h = 0; h < tables->kensu(); ++h)
             found = found || tables->midasi[h] == e.title();
         EXPECT_TRUE(found) << e.headword.toStdString();
     }

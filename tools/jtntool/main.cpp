@@ -224,10 +224,10 @@ void jsonReason(Output &out, const dictionary::FailureDetail &why, bool listing)
     out.json(QString::fromStdString(r.message));
 }
 
-template <size_t N> void jsonSlots(Output &out, const std::array<QString, N> &lines)
+template <int N> void jsonSlots(Output &out, typename dictionary::SlotColumn<N>::Row lines)
 {
     out.raw("[");
-    for (size_t s = 0; s < N; ++s) {
+    for (int s = 0; s < N; ++s) {
         if (s)
             out.raw(", ");
         out.json(lines[s]);
@@ -241,7 +241,7 @@ int report(const dictionary::ResultTables &tables, const dictionary::FailureDeta
            bool listing, const std::string &shownPath, bool json)
 {
     const bool completed = why.reason == dictionary::FailureDetail::Reason::None;
-    const int count = tables.kensu;
+    const int count = tables.kensu();
     tellWhy(shownPath, why, listing);
     Output out;
     if (json) {
@@ -257,9 +257,9 @@ int report(const dictionary::ResultTables &tables, const dictionary::FailureDeta
             out.raw(R"(, "body": )");
             out.json(tables.naiyou[h]);
             out.raw(R"(, "related": )");
-            jsonSlots(out, tables.kanren[h]);
+            jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.kanren[h]);
             out.raw(R"(, "pictures": )");
-            jsonSlots(out, tables.gazou[h]);
+            jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.gazou[h]);
             out.raw("}");
         }
         out.raw(count ? "\n]}\n" : "]}\n");
@@ -287,7 +287,7 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
          const std::string &shownPath)
 {
     const bool completed = why.reason == dictionary::FailureDetail::Reason::None;
-    const int count = tables.kensu;
+    const int count = tables.kensu();
     tellWhy(shownPath, why, false);
     Output out;
     out.raw(completed ? "completed: " : "failed: ");
