@@ -7,13 +7,6 @@ bool validHit(int hit)
 {
     return hit >= 0 && hit < ResultTables::hitCapacity;
 }
-
-// A copy that owns exactly text's characters: the scans build titles and bodies in
-// buffers they reuse, whose capacity is larger.
-QString exactCopy(const QString &text)
-{
-    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
-}
 } // namespace
 
 void ResultTables::empty()
@@ -23,6 +16,7 @@ void ResultTables::empty()
     naiyou.places_.clear();
     kanren.places_.clear();
     gazou.places_.clear();
+    texts_.empty();
     beginRecord(false);
     kensu_ = 0;
 }
@@ -118,8 +112,8 @@ bool ResultTables::storeHit(const QString &title, const QString &body)
     naiyou.places_.resize(hit);
     kanren.places_.resize(hit);
     gazou.places_.resize(hit);
-    midasi.places_.push_back(exactCopy(title));
-    naiyou.places_.push_back(exactCopy(body));
+    midasi.places_.push_back(texts_.store(title));
+    naiyou.places_.push_back(texts_.store(body));
     moveSlots(kanren1, relatedCount_, kanren.places_);
     moveSlots(gazou1, pictureCount_, gazou.places_);
     relatedCount_ = 0;

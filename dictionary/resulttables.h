@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/textarena.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -9,19 +11,19 @@ namespace dictionary {
 
 // One table of titles or bodies: a place for each of hits 0 to 5000, of which only those
 // that a search has reached are allocated. A place that was never allocated reads as
-// empty, exactly as an emptied one.
+// empty, exactly as an emptied one. The texts themselves are in the tables' arena; a read
+// gives a copy.
 class HitColumn
 {
 public:
-    const QString &operator[](int hit) const
+    QString operator[](int hit) const
     {
-        return hit >= 0 && size_t(hit) < places_.size() ? places_[size_t(hit)] : emptyPlace;
+        return hit >= 0 && size_t(hit) < places_.size() ? places_[size_t(hit)].text() : QString();
     }
 
 private:
     friend class ResultTables;
-    static inline const QString emptyPlace{};
-    std::vector<QString> places_;
+    std::vector<TextArena::Place> places_;
 };
 
 // One table of slot lines (cross-reference or picture lines), Slots slots per hit. A hit
@@ -112,9 +114,9 @@ public:
     // picture line, or a taken record beyond the capacity. That fails the search.
     bool putRelated(const QString &line);
     bool putPicture(const QString &line);
-    // Stores the record as hit kensu, with a copy of title and body of their exact size
-    // (the scans reuse their buffers) and its work lists, and advances kensu. False for a
-    // 5002nd hit, which fails the search.
+    // Stores the record as hit kensu, with copies of title and body (the scans reuse their
+    // buffers) and its work lists, and advances kensu. False for a 5002nd hit, which fails
+    // the search.
     bool storeHit(const QString &title, const QString &body);
 
     HitColumn midasi;                // hit titles
@@ -123,6 +125,7 @@ public:
     SlotColumn<pictureSlots> gazou;  // picture lines per hit
 
 private:
+    TextArena texts_; // the titles and bodies of the hits
     // The work lists of the record being read, and how many lines each holds.
     RelatedLines kanren1;
     PictureLines gazou1;
