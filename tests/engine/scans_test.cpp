@@ -417,6 +417,34 @@ TEST_F(ScansTest, HitCapacityAndEmptying)
     EXPECT_EQ(tables->body(0), tables->naiyou[0]);
 }
 
+// The tables keep their texts in blocks of a few megabytes that the next search reuses: a
+// body larger than a block, texts that straddle where a block fills up, and a later search
+// over the reused blocks must each read back exactly what was stored.
+TEST_F(ScansTest, LargeAndManyTextsAcrossSearches)
+{
+    const std::string longLine(3 << 20, 'x'); // 3 MiB: a body larger than one block
+    std::string bytes = file({kTitle});
+    bytes += file(record("Y", "長文", "ちょうぶん", {"前", longLine, "後"}));
+    for (int i = 0; i < 3000; ++i)
+        bytes += file(record("G", "短文" + std::to_string(i), "たんぶん",
+                             {std::string(size_t(1000 + i % 7), 'y')}));
+    bytes += "*end\r\n";
+    ASSERT_EQ(run(Op::List, "8", bytes).outcome, Outcome::Completed);
+    ASSERT_EQ(tables->kensu(), 3001);
+    EXPECT_TRUE(tables->naiyou[0] == u"【長文】 《 ちょうぶん 》\r\n\r\n前\r\n"_qs +
+                                         QString::fromLatin1(longLine) + u"\r\n後\r\n"_qs);
+    for (int i = 0; i < 3000; i += 499) {
+        EXPECT_EQ(tables->midasi[i + 1], u"短文%1 《 たんぶん 》"_qs.arg(i)) << i;
+        EXPECT_TRUE(tables->naiyou[i + 1].endsWith(QString(1000 + i % 7, u'y') + u"\r\n"_qs)) << i;
+    }
+
+    // A smaller search over the same blocks.
+    ASSERT_EQ(run(Op::Headword, u"短文2999"_qs).outcome, Outcome::Completed);
+    ASSERT_EQ(tables->kensu(), 1);
+    EXPECT_EQ(tables->midasi[0], u"短文2999 《 たんぶん 》"_qs);
+    EXPECT_TRUE(tables->naiyou[1].isEmpty());
+}
+
 TEST_F(ScansTest, TitleLookup)
 {
     struct Case
