@@ -5,6 +5,7 @@
 #include "mainwindow/controldesign.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
+#include "mainwindow/messagetexts.h"
 #include "mainwindow/shownline.h"
 
 #include <QAction>
@@ -34,11 +35,6 @@ using modelayout::toTwips;
 
 namespace {
 
-const QString missingDictionary = QStringLiteral("辞書ファイル(quelvora.jtn)がありません");
-const QString nothingFound = QStringLiteral("該当するものがありません");
-const QString readFailed = QStringLiteral("辞書読み込みに失敗しました");
-const QString errorTitle = QStringLiteral("エラー");
-
 // The key code of Enter, as the key-press handlers receive it; 0 consumes a key.
 constexpr int enterKey = 13;
 
@@ -51,20 +47,6 @@ void place(QWidget *control, const Place &twips)
 {
     control->setGeometry(toPixels(twips.left), toPixels(twips.top), toPixels(twips.width),
                          toPixels(twips.height));
-}
-
-// Filling or emptying a list runs none of its handlers and leaves no row selected.
-void clearList(QListWidget *list)
-{
-    const QSignalBlocker blocker(list);
-    list->clear();
-}
-
-void fillList(QListWidget *list, const QStringList &rows)
-{
-    const QSignalBlocker blocker(list);
-    list->clear();
-    list->addItems(rows);
 }
 
 // The focus moving between controls of the window; not the whole window being
@@ -179,10 +161,7 @@ QWidget *createControl(const controldesign::Control &design, QWidget *parent)
 } // namespace
 
 BORELAMAIN::BORELAMAIN(MessageSink messages, QWidget *parent)
-    : QMainWindow(parent), messages_(std::move(messages)),
-      pictureViewer_([this](const viewer::Message &message) {
-          messages_(this, {message.icon, message.title, message.text});
-      })
+    : QMainWindow(parent), messages_(std::move(messages)), pictureViewer_(messages_, this)
 {
     Q_INIT_RESOURCE(mainwindow);
     installFontSubstitutes();
@@ -204,6 +183,11 @@ BORELAMAIN::BORELAMAIN(MessageSink messages, QWidget *parent)
 }
 
 BORELAMAIN::~BORELAMAIN() = default;
+
+BORELAMAIN::State BORELAMAIN::state() const
+{
+    return {kensakugo, bunrui, honbunmode, jisyomei, genzai, mae, manyualmode};
+}
 
 void BORELAMAIN::createMenuCommands()
 {
@@ -435,9 +419,9 @@ void BORELAMAIN::SERCH_Click()
 
     layOutSearchScreen(modelayout::Variant::Headword);
 
-    clearList(List1);
-    clearList(List2);
-    clearList(List4);
+    clearList(*List1);
+    clearList(*List2);
+    clearList(*List4);
 
     tables.forgetHits();
     manyualmode = 0;
@@ -456,8 +440,8 @@ void BORELAMAIN::honbun1_Click()
     layOutSearchScreen(modelayout::Variant::Body);
 
     // The picture list keeps its rows.
-    clearList(List1);
-    clearList(List2);
+    clearList(*List1);
+    clearList(*List2);
 
     tables.forgetHits();
     manyualmode = 0;
@@ -526,7 +510,7 @@ void BORELAMAIN::kensaku()
 
     layOutSearchScreen(modelayout::Variant::Headword);
 
-    clearList(List1);
+    clearList(*List1);
     tables.empty();
 
     dictionary::titleLookup(dictionary::dictionaryFileName, jisyomei);
@@ -570,28 +554,38 @@ void BORELAMAIN::typedSearch(QLineEdit *field, Search search)
         return;
     bunrui = 0;
     kensakugo = field->text();
+    searchAndShow(search, kensakugo, field);
+}
 
-    clearList(List1);
+// The end of a headword, body or jump search: empties the hit list, runs the search under
+// the hourglass, then shows the failure, the empty result or the hits. A search that finds
+// nothing empties the body text box, emptiedField and the related-term list before its
+// warning; the picture list and the title label stay as they were.
+BORELAMAIN::Shown BORELAMAIN::searchAndShow(Search search, const QString &text,
+                                            QLineEdit *emptiedField)
+{
+    clearList(*List1);
     dictionary::Outcome outcome;
     {
         const Hourglass hourglass;
-        // The field keeps what the reader typed; the file holds it as code page 932 does.
-        outcome =
-            search(dictionary::dictionaryFileName, dictionary::foldToCp932(kensakugo), tables);
+        // The fields keep the text as the reader typed it; the file holds it as code page
+        // 932 does.
+        outcome = search(dictionary::dictionaryFileName, dictionary::foldToCp932(text), tables);
     }
 
     if (outcome == dictionary::Outcome::Failed) {
         showError(readFailed);
-        return;
+        return Shown::Failure;
     }
     if (tables.kensu() == 0) {
         Text1->clear();
-        field->clear();
-        clearList(List2);
+        emptiedField->clear();
+        clearList(*List2);
         showWarning(nothingFound);
-        return;
+        return Shown::NothingFound;
     }
     hyouji();
+    return Shown::Hits;
 }
 
 // ---- Result display and title label -----------------------------------------------------
@@ -604,7 +598,7 @@ void BORELAMAIN::hyouji()
     titles.reserve(tables.kensu());
     for (int hit = 0; hit < tables.kensu(); ++hit)
         titles << shownLine(tables.midasi[hit]);
-    fillList(List1, titles);
+    fillList(*List1, titles);
 
     Text1->setPlainText(shownLines(tables.naiyou[0]));
     fillRelatedAndPictureLists(0);
@@ -620,12 +614,12 @@ void BORELAMAIN::fillRelatedAndPictureLists(int hit)
     QStringList related;
     for (int slot = 0; slot < shownRelatedRows; ++slot)
         related << shownLine(tables.related(hit, slot).value_or(QString()));
-    fillList(List2, related);
+    fillList(*List2, related);
 
     QStringList pictures;
     for (int slot = 0; slot < shownPictureRows; ++slot)
         pictures << shownLine(tables.picture(hit, slot).value_or(QString()));
-    fillList(List4, pictures);
+    fillList(*List4, pictures);
 }
 
 void BORELAMAIN::setHitListHeight(double twips)
@@ -718,10 +712,10 @@ void BORELAMAIN::handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *
 
 void BORELAMAIN::showWarning(const QString &text)
 {
-    messages_(this, {QMessageBox::Warning, QString(), text});
+    messages_(this, warningMessage(text));
 }
 
 void BORELAMAIN::showError(const QString &text)
 {
-    messages_(this, {QMessageBox::NoIcon, errorTitle, text});
+    messages_(this, errorMessage(text));
 }

@@ -2,8 +2,8 @@
 
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
-#include "mainwindow/messages.h"
 #include "mainwindow/modelayout.h"
+#include "viewer/message.h"
 #include "viewer/viewerhost.h"
 
 #include <QMainWindow>
@@ -27,6 +27,101 @@ public:
     explicit BORELAMAIN(MessageSink messages = showModalMessage, QWidget *parent = nullptr);
     ~BORELAMAIN() override;
 
+    // What the window holds of the last search and of the reader's way through the entries,
+    // as a copy: the window's state is its own, and only its handlers change it.
+    struct State
+    {
+        QString kensakugo;
+        qint16 bunrui = 0;
+        qint16 honbunmode = 0;
+        QString jisyomei;
+        QString genzai;
+        QString mae;
+        int manyualmode = 0;
+    };
+    State state() const;
+    // The result tables of the last search, read only.
+    const dictionary::ResultTables &resultTables() const { return tables; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    using Search = dictionary::Outcome (*)(const QString &path, const QString &text,
+                                           dictionary::ResultTables &tables);
+    using Handler = void (BORELAMAIN::*)();
+
+    // ---- borelamain.cpp: building the window, startup, quitting ----
+    static Handler menuHandler(const QString &name);
+    void createControls();
+    void createMenuCommands();
+    void connectHandlers();
+    void Form_Load();
+    void owari_Click();
+
+    // ---- borelamain.cpp: the search modes and the category listings ----
+    void SERCH_Click();
+    void honbun1_Click();
+    void yogoichiran_Click();
+    void jinmei2_Click();
+    void chimei_Click();
+    void yogoichiran2_Click();
+    void kousya_Click();
+    void jinmei_Click();
+    void kyokai_Click();
+    void zenyogo_Click();
+    void kensaku();
+    void showSearchScreen(QLineEdit *field);
+    void layOutSearchScreen(modelayout::Variant variant);
+
+    // ---- borelamain.cpp: the typed searches, and the sequence every search but the
+    // listing ends with ----
+    // What searchAndShow showed the reader.
+    enum class Shown { Failure, NothingFound, Hits };
+    void Text4_KeyPress(int &KeyAscii);
+    void Text3_KeyPress(int &KeyAscii);
+    void typedSearch(QLineEdit *field, Search search);
+    Shown searchAndShow(Search search, const QString &text, QLineEdit *emptiedField);
+
+    // ---- borelamain.cpp: the result display and the title label ----
+    void hyouji();
+    void fillRelatedAndPictureLists(int hit);
+    void setHitListHeight(double twips);
+    void Picture1_LostFocus();
+    void List1_GotFocus();
+    void showTitleLine();
+    void setTitleCaption();
+
+    // ---- borelamain.cpp: layout and messages ----
+    void applyModeLayout(modelayout::Variant variant);
+    double outerWidth() const;
+    double outerHeight() const;
+    double menuBarHeight() const;
+    void handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *to);
+    void showWarning(const QString &text);
+    void showError(const QString &text);
+
+    // ---- navigation.cpp: hit selection, related-term selection, the jump field, Back ----
+    void List1_Click();
+    void List2_Click();
+    void Text2_Change();
+    void return1_Click();
+
+    // ---- picturelist.cpp: the picture-row click that opens the picture viewer ----
+    void connectPictureList();
+    void List4_Click();
+
+    // ---- splitter.cpp: the splitter bar; X and Y are twips from the bar's top-left corner ----
+    void Image2_MouseDown(int Button, int Shift, float X, float Y);
+    void Image2_MouseMove(int Button, int Shift, float X, float Y);
+    void Image2_MouseUp(int Button, int Shift, float X, float Y);
+
+    // ---- manualview.cpp: the manual command and its two halves ----
+    void MANYUAL_Click();
+    void showManual();
+    void hideManual();
+
     // Window state, alive as long as the window. The result tables hold midasi, naiyou,
     // kanren, gazou, kanren1, gazou1 and kensu of the last search.
     dictionary::ResultTables tables;
@@ -39,78 +134,6 @@ public:
     int manyualmode = 0;   // 1 while the manual is shown
     int idou = 0;          // 1 while the splitter bar is dragged
     float idoutop = 0;     // last top of the tracking bar during a drag, in twips
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private slots:
-    // Menu commands.
-    void SERCH_Click();
-    void honbun1_Click();
-    void yogoichiran_Click();
-    void jinmei2_Click();
-    void chimei_Click();
-    void yogoichiran2_Click();
-    void kousya_Click();
-    void jinmei_Click();
-    void kyokai_Click();
-    void zenyogo_Click();
-    void MANYUAL_Click();
-    void return1_Click();
-    void owari_Click();
-
-    // Hit selection, related-term selection and the jump field (navigation.cpp).
-    void List1_Click();
-    void List2_Click();
-    void Text2_Change();
-    // Picture-row click that opens the picture viewer (picturelist.cpp).
-    void List4_Click();
-
-private:
-    using Search = dictionary::Outcome (*)(const QString &path, const QString &text,
-                                           dictionary::ResultTables &tables);
-    using Handler = void (BORELAMAIN::*)();
-
-    static Handler menuHandler(const QString &name);
-
-    void createControls();
-    void createMenuCommands();
-    void connectHandlers();
-    void connectPictureList();
-
-    void Form_Load();
-    void kensaku();
-    void hyouji();
-    void Text4_KeyPress(int &KeyAscii);
-    void Text3_KeyPress(int &KeyAscii);
-    void Picture1_LostFocus();
-    void List1_GotFocus();
-
-    // Splitter bar (splitter.cpp). X and Y are twips from the bar's top-left corner.
-    void Image2_MouseDown(int Button, int Shift, float X, float Y);
-    void Image2_MouseMove(int Button, int Shift, float X, float Y);
-    void Image2_MouseUp(int Button, int Shift, float X, float Y);
-
-    // The two halves of MANYUAL_Click (manualview.cpp).
-    void showManual();
-    void hideManual();
-
-    void showSearchScreen(QLineEdit *field);
-    void layOutSearchScreen(modelayout::Variant variant);
-    void typedSearch(QLineEdit *field, Search search);
-    void showTitleLine();
-    void setTitleCaption();
-    void fillRelatedAndPictureLists(int hit);
-    void setHitListHeight(double twips);
-    void applyModeLayout(modelayout::Variant variant);
-    void handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *to);
-    void showWarning(const QString &text);
-    void showError(const QString &text);
-
-    double outerWidth() const;
-    double outerHeight() const;
-    double menuBarHeight() const;
 
     MessageSink messages_;
     viewer::ViewerHost pictureViewer_; // at most one viewer window, closed on quitting

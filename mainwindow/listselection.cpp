@@ -16,6 +16,19 @@ void selectRowQuietly(QListWidget &list, int row)
     list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
+void clearList(QListWidget &list)
+{
+    const QSignalBlocker blocker(list);
+    list.clear();
+}
+
+void fillList(QListWidget &list, const QStringList &rows)
+{
+    const QSignalBlocker blocker(list);
+    list.clear();
+    list.addItems(rows);
+}
+
 ReaderList::ReaderList(QWidget *parent) : QListWidget(parent) {}
 
 // clear() resets the model; addItems() inserts rows. Either makes every row number and

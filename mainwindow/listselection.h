@@ -12,6 +12,11 @@ int selectedRow(const QListWidget &list);
 // Selects row from code without running the list's selection handler.
 void selectRowQuietly(QListWidget &list, int row);
 
+// Empties the list, or fills it with rows in place of what it held. Either runs none of
+// the list's handlers and leaves no row selected.
+void clearList(QListWidget &list);
+void fillList(QListWidget &list, const QStringList &rows);
+
 // The window's list box. Its selection handlers run nested inside Qt's own mouse and key
 // handlers and may empty and refill this very list (a related term clicked runs a jump
 // search that refills the related-term list), so nothing here holds a row, an index or an

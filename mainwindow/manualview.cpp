@@ -2,11 +2,12 @@
 // window and, chosen again, hides it for the cover picture. The file is read anew at each
 // showing.
 
-#include "dictionary/cp932.h"
-#include "dictionary/linereader.h"
+#include "dictionary/manualfile.h"
 #include "dictionary/scans.h"
 #include "mainwindow/borelamain.h"
 #include "mainwindow/hourglass.h"
+#include "mainwindow/listselection.h"
+#include "mainwindow/messagetexts.h"
 #include "mainwindow/modelayout.h"
 #include "mainwindow/shownline.h"
 
@@ -15,36 +16,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QStringList>
-#include <new>
-#include <string_view>
 
 namespace {
 
-const QString manualMissing = QStringLiteral("quelvorajiten.txt が見つかりません");
-
-// Reads the manual file line by line, as the dictionary file is read: code page 932, a line
-// ending at CR LF or at a lone CR. Returns false when the file cannot be opened or a read
-// fails; rows then holds the lines read before.
-bool readManual(QStringList &rows)
-{
-    dictionary::LineReader reader;
-    const dictionary::OpenFile file(reader, dictionary::manualFileName);
-    if (!file)
-        return false;
-    // A line never decodes to fewer characters than half its bytes, so the bytes decoded of
-    // a long line are enough to show it cut; the rest of it is never decoded.
-    constexpr size_t bytesShown = 2 * (longestLineShown + 1);
-    std::string_view line;
-    try {
-        while (reader.next(line))
-            rows << shownLine(dictionary::decodeCp932(line.substr(0, bytesShown)));
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return !reader.failed();
-}
+// A line never decodes to fewer characters than half its bytes, so the bytes decoded of a
+// long line are enough to show it cut.
+constexpr size_t bytesShown = 2 * (longestLineShown + 1);
 
 } // namespace
 
@@ -76,22 +54,17 @@ void BORELAMAIN::showManual()
 
     List3->setGeometry(modelayout::toPixels(modelayout::manualList(outerWidth(), outerHeight())));
     List3->raise();
-    {
-        const QSignalBlocker blocker(List3);
-        List3->clear();
-    }
+    clearList(*List3);
 
     QStringList rows;
     bool read = false;
     {
         const Hourglass hourglass;
-        read = readManual(rows);
+        read = dictionary::readManual(dictionary::manualFileName, bytesShown,
+                                      [&rows](QString line) { rows << shownLine(line); });
     }
     // The lines read before a failure stay in the list.
-    {
-        const QSignalBlocker blocker(List3);
-        List3->addItems(rows);
-    }
+    fillList(*List3, rows);
     if (!read)
         showError(manualMissing);
 }

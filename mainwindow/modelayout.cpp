@@ -1,7 +1,6 @@
 #include "mainwindow/modelayout.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace modelayout {
 
@@ -15,16 +14,6 @@ double atLeastZero(double twips)
 }
 
 } // namespace
-
-int toPixels(double twips)
-{
-    return static_cast<int>(std::lround(twips / twipsPerPixel));
-}
-
-double toTwips(int pixels)
-{
-    return pixels * twipsPerPixel;
-}
 
 double asSet(double twips)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/twips.h"
+
 #include <QRect>
 
 // The layout rules of the main window, in twips, as pure functions of the window's outer
@@ -8,12 +10,10 @@
 
 namespace modelayout {
 
-// 15 twips make one logical pixel; Qt scales logical pixels on high-density screens.
-constexpr double twipsPerPixel = 15.0;
-
-// Twips to whole pixels, rounded to the nearest pixel.
-int toPixels(double twips);
-double toTwips(int pixels);
+// The program's one conversion between twips and pixels (viewer/twips.h).
+using twips::toPixels;
+using twips::toTwips;
+using twips::twipsPerPixel;
 
 // What a control reports after a length or position was set on it. Every control of the
 // window, list boxes included, reports what was set rounded to whole pixels (a list box

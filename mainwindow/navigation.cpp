@@ -5,22 +5,17 @@
 
 #include "dictionary/cp932.h"
 #include "dictionary/text.h"
-#include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
 #include "mainwindow/shownline.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QTextCursor>
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-const QString nothingFound = QStringLiteral("該当するものがありません");
-const QString readFailed = QStringLiteral("辞書読み込みに失敗しました");
 
 // The reading of a hit title stands between "《" and "》".
 constexpr QChar readingOpens = u'《';
@@ -35,12 +30,6 @@ int boxPosition(const QString &body, qsizetype offset)
             ++lineBreaks;
     }
     return int(offset - lineBreaks);
-}
-
-void clearList(QListWidget *list)
-{
-    const QSignalBlocker blocker(list);
-    list->clear();
 }
 
 } // namespace
@@ -119,30 +108,14 @@ void BORELAMAIN::Text2_Change()
     Text4->show();
     handFocusOnIfHidden(focused, Text4);
     genzai = Text4->text();
-    clearList(List4);
+    clearList(*List4);
 
-    clearList(List1);
-    dictionary::Outcome outcome;
-    {
-        const Hourglass hourglass;
-        outcome = dictionary::jumpSearch(dictionary::dictionaryFileName, dictionary::foldToCp932(T),
-                                         tables);
-    }
-    if (outcome == dictionary::Outcome::Failed) {
-        showError(readFailed);
-        return;
-    }
-    if (tables.kensu() == 0) {
-        Text1->clear();
-        Text2->clear();
-        clearList(List2);
-        showWarning(nothingFound);
+    if (searchAndShow(dictionary::jumpSearch, T, Text2) == Shown::NothingFound) {
+        // After the reader has closed the warning.
         Text2->clear();
         Text1->clear();
         Text4->clear();
-        return;
     }
-    hyouji();
 }
 
 void BORELAMAIN::return1_Click()

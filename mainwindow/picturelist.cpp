@@ -84,5 +84,5 @@ void BORELAMAIN::List4_Click()
     Module1::gazoumei = line->mid(pathStarts);
     if (Module1::gazoumei.isEmpty())
         return;
-    pictureViewer_.openViewer(viewer::frameMarginsOf(*this));
+    pictureViewer_.openViewer(Module1::gazoumei, viewer::frameMarginsOf(*this));
 }

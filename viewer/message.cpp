@@ -2,19 +2,18 @@
 
 #include <QApplication>
 
-namespace viewer {
-
 std::unique_ptr<QMessageBox> makeMessageBox(const Message &message, QWidget *parent)
 {
-    auto box = std::make_unique<QMessageBox>(message.icon, message.title, message.text,
-                                             QMessageBox::Ok, parent);
+    // The window system would show the program's name for an empty title; a single space
+    // shows as the empty title bar it is meant to be.
+    const QString title = message.title.isEmpty() ? QStringLiteral(" ") : message.title;
+    auto box =
+        std::make_unique<QMessageBox>(message.icon, title, message.text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     return box;
 }
 
-void showMessageBox(const Message &message)
+void showModalMessage(QWidget *parent, const Message &message)
 {
-    makeMessageBox(message, QApplication::activeWindow())->exec();
+    makeMessageBox(message, parent ? parent : QApplication::activeWindow())->exec();
 }
-
-} // namespace viewer

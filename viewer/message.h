@@ -5,24 +5,43 @@
 #include <functional>
 #include <memory>
 
-namespace viewer {
+class QWidget;
 
-// A modal message with one OK button.
+// How the program tells the reader something: a modal box with one OK button. The main
+// window and the picture viewer share this one type; it lives with the viewer, the library
+// the window builds on, as Module1 does.
+
 struct Message
 {
-    QString text;
-    QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+
+    bool operator==(const Message &) const = default;
 };
 
-// Where the viewer sends its messages; tests put a recorder here.
-using MessageSeam = std::function<void(const Message &)>;
+// The title of every error box; a warning has an empty title.
+inline const QString errorTitle = QStringLiteral("エラー");
 
-// The box that shows a message, not yet shown.
+inline Message warningMessage(const QString &text)
+{
+    return {QMessageBox::Warning, QString(), text};
+}
+
+inline Message errorMessage(const QString &text)
+{
+    return {QMessageBox::NoIcon, errorTitle, text};
+}
+
+// Where the window and the viewer send their messages, with the window the box belongs
+// to (null: the active window). The program shows real modal boxes (showModalMessage); a
+// test passes a sink that records them instead of blocking.
+using MessageSink = std::function<void(QWidget *parent, const Message &)>;
+
+// The box that shows a message, not yet shown. The text is plain text, whatever it holds.
+// An empty title shows as an empty title bar (Qt would put the program's name there).
 std::unique_ptr<QMessageBox> makeMessageBox(const Message &message, QWidget *parent = nullptr);
 
-// The seam used by the program: shows the box over the active window and waits until the
-// reader closes it.
-void showMessageBox(const Message &message);
-
-} // namespace viewer
+// Shows the message as a modal box over parent, or over the active window when parent is
+// null, and returns when the reader has closed it.
+void showModalMessage(QWidget *parent, const Message &message);

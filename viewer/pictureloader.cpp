@@ -14,7 +14,7 @@ namespace viewer {
 
 namespace {
 
-constexpr qint64 kLimitBytes = qint64(pictureAllocationLimitMegabytes) * 1024 * 1024;
+constexpr qint64 limitBytes = qint64(pictureAllocationLimitMegabytes) * 1024 * 1024;
 
 // Qt's limit applies to every handler that allocates through it. It is set on every load,
 // so that the limit is this program's own whatever Qt's default is and wherever the
@@ -27,7 +27,7 @@ void setAllocationLimit()
 // Shown on screen, every picture takes four bytes a pixel, whatever its format on file.
 bool exceedsAllocationLimit(QSize declared)
 {
-    return qint64(declared.width()) * declared.height() * 4 > kLimitBytes;
+    return qint64(declared.width()) * declared.height() * 4 > limitBytes;
 }
 
 // QFile reads a name beginning with ':' as one of the program's built-in resources; a
@@ -208,7 +208,7 @@ std::optional<QImage> loadPicture(const QString &path)
     // Read through the same open as the dictionary: no wait on a FIFO at the open, none on
     // a file whose read would block, and no more bytes than the limit.
     QByteArray bytes;
-    if (!dictionary::readWholeFile(fileName, kLimitBytes, bytes))
+    if (!dictionary::readWholeFile(fileName, limitBytes, bytes))
         return std::nullopt;
     if (!reachesItsEnd(Bytes(bytes)))
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "viewer/syasin.h"
 
-#include "viewer/module1.h"
 #include "viewer/pictureloader.h"
+#include "viewer/twips.h"
 #include "viewer/viewerlayout.h"
 
 #include <QGuiApplication>
@@ -28,12 +28,11 @@ constexpr Design windowDesign{6285, 1815, 9255, 7770, 0x800080, 0xFFFFC0, u"Ｍ�
 constexpr Design pictureDesign{120, 120, 5775, 4575, 0xFFFFFF, std::nullopt, u"ＭＳ Ｐゴシック", 9};
 
 const QString loadFailedText = QStringLiteral("画像データーが無いか、読み込みに失敗しました");
-const QString errorTitle = QStringLiteral("エラー");
 
 void applyDesign(QWidget &widget, const Design &design)
 {
-    widget.move(pixelsFromTwips(design.left), pixelsFromTwips(design.top));
-    widget.resize(pixelsFromTwips(design.width), pixelsFromTwips(design.height));
+    widget.move(twips::toPixels(design.left), twips::toPixels(design.top));
+    widget.resize(twips::toPixels(design.width), twips::toPixels(design.height));
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(design.background));
     if (design.foreground)
@@ -58,9 +57,11 @@ QString literalTitle(QString text)
 
 } // namespace
 
-syasin::syasin(const QMargins &frameMargins, MessageSeam showMessage)
-    : QWidget(nullptr, Qt::Window), frameMargins_(frameMargins),
-      showMessage_(std::move(showMessage)), Picture1(new QLabel(this))
+syasin::syasin(const QString &picturePath, const QMargins &frameMargins, MessageSink showMessage,
+               QWidget *messageParent)
+    : QWidget(nullptr, Qt::Window), picturePath_(picturePath), frameMargins_(frameMargins),
+      showMessage_(std::move(showMessage)), messageParent_(messageParent),
+      Picture1(new QLabel(this))
 {
     setObjectName(QStringLiteral("syasin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,12 +84,12 @@ syasin::syasin(const QMargins &frameMargins, MessageSeam showMessage)
 
 bool syasin::Form_Load()
 {
-    setWindowTitle(literalTitle(Module1::gazoumei));
-    Picture1->setAccessibleDescription(Module1::gazoumei);
-    const std::optional<QImage> picture = loadPicture(Module1::gazoumei);
+    setWindowTitle(literalTitle(picturePath_));
+    Picture1->setAccessibleDescription(picturePath_);
+    const std::optional<QImage> picture = loadPicture(picturePath_);
     if (!picture) {
         restoreDefaultPointer();
-        showMessage_({loadFailedText, errorTitle, QMessageBox::NoIcon});
+        showMessage_(messageParent_, errorMessage(loadFailedText));
         return false;
     }
     Picture1->setPixmap(QPixmap::fromImage(*picture));

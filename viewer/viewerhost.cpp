@@ -6,17 +6,20 @@
 
 namespace viewer {
 
-ViewerHost::ViewerHost(MessageSeam showMessage) : showMessage_(std::move(showMessage)) {}
+ViewerHost::ViewerHost(MessageSink showMessage, QWidget *messageParent)
+    : showMessage_(std::move(showMessage)), messageParent_(messageParent)
+{
+}
 
 ViewerHost::~ViewerHost()
 {
     closeViewer();
 }
 
-bool ViewerHost::openViewer(const QMargins &frameMargins)
+bool ViewerHost::openViewer(const QString &picturePath, const QMargins &frameMargins)
 {
     closeViewer();
-    auto viewer = std::make_unique<syasin>(frameMargins, showMessage_);
+    auto viewer = std::make_unique<syasin>(picturePath, frameMargins, showMessage_, messageParent_);
     if (!viewer->Form_Load())
         return false;
     viewer_ = viewer.release();

@@ -14,17 +14,20 @@ class syasin;
 class ViewerHost
 {
 public:
-    explicit ViewerHost(MessageSeam showMessage = showMessageBox);
+    // showMessage: where a viewer tells the reader of a failure, over messageParent (the
+    // main window; null: the active window).
+    explicit ViewerHost(MessageSink showMessage = showModalMessage,
+                        QWidget *messageParent = nullptr);
     ~ViewerHost();
     ViewerHost(const ViewerHost &) = delete;
     ViewerHost &operator=(const ViewerHost &) = delete;
 
     // Discards the open viewer, if any, then creates a new one, runs its load step on the
-    // picture named by Module1::gazoumei and, when the picture loaded, shows it at its place
-    // and makes it the active window. Returns whether a viewer is open. frameMargins are
-    // the margins of a framed window of the program (the main window), to size the new
-    // viewer before it has a frame of its own; zero where there is none.
-    bool openViewer(const QMargins &frameMargins);
+    // picture at picturePath and, when the picture loaded, shows it at its place and makes
+    // it the active window. Returns whether a viewer is open. frameMargins are the margins
+    // of a framed window of the program (the main window), to size the new viewer before it
+    // has a frame of its own; zero where there is none.
+    bool openViewer(const QString &picturePath, const QMargins &frameMargins);
 
     // Discards the open viewer, if any.
     void closeViewer();
@@ -33,7 +36,8 @@ public:
     syasin *viewer() const;
 
 private:
-    MessageSeam showMessage_;
+    MessageSink showMessage_;
+    QWidget *messageParent_;
     QPointer<syasin> viewer_;
 };
 

@@ -1,5 +1,7 @@
 #include "viewer/viewerlayout.h"
 
+#include "viewer/twips.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -12,8 +14,9 @@ QSize outerSizeTwips(QSize pictureTwips)
 
 QSize clientSizeForPicture(QSize picturePixels, const QMargins &frameMargins)
 {
-    const QSize outer = outerSizeTwips(picturePixels * twipsPerPixel);
-    const QSize outerPixels(pixelsFromTwips(outer.width()), pixelsFromTwips(outer.height()));
+    const QSize outer = outerSizeTwips(QSize(int(twips::toTwips(picturePixels.width())),
+                                             int(twips::toTwips(picturePixels.height()))));
+    const QSize outerPixels(twips::toPixels(outer.width()), twips::toPixels(outer.height()));
     const QSize frame(frameMargins.left() + frameMargins.right(),
                       frameMargins.top() + frameMargins.bottom());
     return (outerPixels - frame).expandedTo(QSize(1, 1));

@@ -7,16 +7,6 @@ class QWidget;
 
 namespace viewer {
 
-// Places and sizes are designed in twips: 15 twips make one logical pixel.
-constexpr int twipsPerPixel = 15;
-
-// The nearest whole pixel (halves away from zero).
-constexpr int pixelsFromTwips(int twips)
-{
-    return twips >= 0 ? (2 * twips + twipsPerPixel) / (2 * twipsPerPixel)
-                      : -((-2 * twips + twipsPerPixel) / (2 * twipsPerPixel));
-}
-
 // The viewer's outer size in twips, frame and title bar included, for a picture of the
 // given size in twips: the picture with a purple margin around it, the frame and the title.
 QSize outerSizeTwips(QSize pictureTwips);

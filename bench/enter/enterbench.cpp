@@ -94,12 +94,12 @@ int main(int argc, char *argv[])
             QApplication::sendEvent(field, &press);
             QApplication::processEvents();
             c.handler.push_back(milliseconds(timer));
-            if (hitList->count() != window.tables.kensu() || messages != 0) {
+            if (hitList->count() != window.resultTables().kensu() || messages != 0) {
                 std::fprintf(stderr, "enterbench: %s: the handler showed %d rows and %d messages\n",
                              qPrintable(c.name), hitList->count(), messages);
                 return 1;
             }
-            c.hits = window.tables.kensu();
+            c.hits = window.resultTables().kensu();
 
             timer.start();
             const auto outcome =

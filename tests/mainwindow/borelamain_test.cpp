@@ -26,8 +26,8 @@ using modelayout::toPixels;
 
 namespace {
 
-const QString nothingFound = QStringLiteral("該当するものがありません");
-const QString readFailed = QStringLiteral("辞書読み込みに失敗しました");
+using fixtures::noHits;
+using fixtures::readFailure;
 
 // Hit bodies as the body text box holds them: one line break per CR LF.
 QString shownBody(const QString &body)
@@ -119,9 +119,7 @@ void BorelamainTest::startup()
     if (warned) {
         QCOMPARE(session.shown.size(), 1);
         const Shown &warning = session.shown.first();
-        QCOMPARE(warning.message.text, QStringLiteral("辞書ファイル(quelvora.jtn)がありません"));
-        QCOMPARE(warning.message.icon, QMessageBox::Warning);
-        QCOMPARE(warning.message.title, QString());
+        QCOMPARE(warning.message, fixtures::missingDictionary);
         QVERIFY2(!warning.windowVisible, "the warning comes before the window shows");
     } else {
         QVERIFY(session.shown.isEmpty());
@@ -381,7 +379,7 @@ void BorelamainTest::searchFieldsHaveNoLengthLimit()
         // A change of the jump field runs a jump search for its whole text, which finds
         // nothing here and empties the field again.
         const QString held =
-            name == "Text2" ? session.window->kensakugo : session.field(name)->text();
+            name == "Text2" ? session.state().kensakugo : session.field(name)->text();
         QCOMPARE(held.size(), longText.size());
     }
 }
@@ -445,8 +443,8 @@ void BorelamainTest::modes()
     // The shown search field and the body text box start empty, unless a listing filled it.
     QCOMPARE(session.field(command == "honbun1" ? "Text3" : "Text4")->text(), QString());
     QCOMPARE(session.Text1()->toPlainText(),
-             hits.isEmpty() ? QString() : shownBody(session.window->tables.naiyou[0]));
-    QCOMPARE(session.window->honbunmode, qint16(command == "honbun1" ? 1 : 0));
+             hits.isEmpty() ? QString() : shownBody(session.tables().naiyou[0]));
+    QCOMPARE(session.state().honbunmode, qint16(command == "honbun1" ? 1 : 0));
     QVERIFY(session.shown.isEmpty());
 }
 
@@ -491,7 +489,7 @@ void BorelamainTest::listingFromTheCoverKeepsTheVersionLabel()
     QVERIFY(session.control("Label1")->isVisible());
     QCOMPARE(session.control("Label1")->geometry(), label);
     QCOMPARE(session.rows("List1"), QStringList{headquartersTitle});
-    QCOMPARE(session.window->bunrui, qint16(3));
+    QCOMPARE(session.state().bunrui, qint16(3));
 }
 
 // ---- Typed searches ---------------------------------------------------------------------
@@ -553,7 +551,7 @@ void BorelamainTest::enterKey()
     session.choose("honbun1");
     if (field == "Text4")
         session.choose("SERCH");
-    QCOMPARE(session.window->honbunmode, qint16(1));
+    QCOMPARE(session.state().honbunmode, qint16(1));
 
     session.typeInto(field, text);
     QSignalSpy reachedField(session.field(field), &QLineEdit::returnPressed);
@@ -563,9 +561,9 @@ void BorelamainTest::enterKey()
         QCOMPARE(session.field(field)->text(), text + "a");
     else
         QCOMPARE(reachedField.size(), consumed ? 0 : 1);
-    QCOMPARE(session.window->kensakugo, searched);
+    QCOMPARE(session.state().kensakugo, searched);
     QCOMPARE(session.list("List1")->count(), hits);
-    QCOMPARE(session.window->honbunmode, qint16(honbunmode));
+    QCOMPARE(session.state().honbunmode, qint16(honbunmode));
     QVERIFY(session.shown.isEmpty());
     if (hits > 0)
         QCOMPARE(session.field(field)->text(), text); // the field keeps what was typed
@@ -587,7 +585,7 @@ void BorelamainTest::inputMethodCommitStartsNothing()
     QApplication::sendEvent(field, &commit);
     QCOMPARE(field->text(), QStringLiteral("教会"));
     QCOMPARE(session.list("List1")->count(), 0);
-    QCOMPARE(session.window->kensakugo, QString());
+    QCOMPARE(session.state().kensakugo, QString());
 
     session.press("Text4", Qt::Key_Return);
     QCOMPARE(session.rows("List1"), (QStringList{churchTitle, headquartersTitle}));
@@ -674,7 +672,7 @@ void BorelamainTest::searchWithoutHits()
 
     QCOMPARE(session.shown.size(), 1);
     const Shown &message = session.shown.first();
-    QCOMPARE(message.message, (Message{QMessageBox::Warning, QString(), nothingFound}));
+    QCOMPARE(message.message, noHits);
     QVERIFY2(!message.hourglass, "the pointer is back before the message shows");
     QCOMPARE(session.list("List1")->count(), 0);
     QCOMPARE(session.list("List2")->count(), 0);
@@ -682,7 +680,7 @@ void BorelamainTest::searchWithoutHits()
     QCOMPARE(session.field(field)->text(), QString());
     QCOMPARE(session.rows("List4"), pictures); // as it was
     QCOMPARE(session.label("Label2")->text(), title);
-    QCOMPARE(session.window->kensakugo, QStringLiteral("どこにもない"));
+    QCOMPARE(session.state().kensakugo, QStringLiteral("どこにもない"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -724,8 +722,7 @@ void BorelamainTest::searchFails()
     session.search(field, "broken");
 
     QCOMPARE(session.shown.size(), 1);
-    QCOMPARE(session.shown.first().message,
-             (Message{QMessageBox::NoIcon, QStringLiteral("エラー"), readFailed}));
+    QCOMPARE(session.shown.first().message, readFailure);
     QVERIFY2(!session.shown.first().hourglass, "the pointer is back before the message shows");
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(session.list("List1")->count(), 0);
@@ -795,7 +792,7 @@ void BorelamainTest::listingWithoutHits()
     QCOMPARE(session.Text1()->toPlainText(), QString());
     QCOMPARE(session.control("List1")->height(), toPixels(1100));
     QCOMPARE(session.label("Label2")->text(), fixtures::titleText);
-    QCOMPARE(session.window->bunrui, qint16(7));
+    QCOMPARE(session.state().bunrui, qint16(7));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -804,8 +801,10 @@ void BorelamainTest::displayEnablesBackAfterAPreviousTerm()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
+    session.makePreviousTerm();
+    session.choose("MANYUAL"); // the manual view disables Back
+    QVERIFY(!session.command("return1")->isEnabled());
     session.choose("SERCH");
-    session.window->mae = QStringLiteral("アルト ");
 
     session.search("Text4", "どこにもない");
     QVERIFY2(!session.command("return1")->isEnabled(), "a search without hits shows nothing");

@@ -34,12 +34,10 @@ char *toString(const Message &message)
 
 namespace {
 
-const Message missingDictionary{QMessageBox::Warning, QString(),
-                                QStringLiteral("辞書ファイル(quelvora.jtn)がありません")};
-const Message readFailure{QMessageBox::NoIcon, QStringLiteral("エラー"), readFailed};
-const Message noHits{QMessageBox::Warning, QString(), nothingFound};
-const Message manualMissing{QMessageBox::NoIcon, QStringLiteral("エラー"),
-                            QStringLiteral("quelvorajiten.txt が見つかりません")};
+using fixtures::manualMissing;
+using fixtures::missingDictionary;
+using fixtures::noHits;
+using fixtures::readFailure;
 
 const QStringList categoryCommands = {"yogoichiran", "yogoichiran2", "jinmei", "jinmei2",
                                       "kyokai",      "kousya",       "chimei", "zenyogo"};
@@ -226,7 +224,7 @@ void HostileTest::dictionaryChangesUnderTheWindow()
     QFETCH(QString, change);
     QFETCH(bool, readable);
 
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -252,8 +250,8 @@ void HostileTest::dictionaryChangesUnderTheWindow()
     }
 
     session.click("List2", 0); // →lighthouse: a jump search
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse"));
-    QCOMPARE(session.window->mae, QStringLiteral("harbor "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().mae, QStringLiteral("harbor "));
     if (readable) {
         QVERIFY(session.shown.isEmpty());
         QCOMPARE(session.rows("List1"),

@@ -66,8 +66,7 @@ extern "C" ssize_t read(int fd, void *buffer, size_t count)
 
 namespace {
 
-const Message manualMissing{QMessageBox::NoIcon, QStringLiteral("エラー"),
-                            QStringLiteral("quelvorajiten.txt が見つかりません")};
+using fixtures::manualMissing;
 
 // ﾏﾆｭｱﾙ (half-width katakana), 表示 (its second byte is the backslash), 【はじめに】.
 const QByteArray manualBytes = "\xcf\xc6\xad\xb1\xd9\r\n"
@@ -176,7 +175,9 @@ void ManualViewTest::showAndHide()
     Session session(fixtures::numbered(3));
     writeManual(session, manualBytes);
     QVERIFY(session.start());
-    session.window->mae = QStringLiteral("term01 "); // a previous term: a display enables Back
+    // A previous term: a display enables Back. The cover has none to show.
+    if (screen != "cover")
+        session.makePreviousTerm();
     if (screen == "hits") {
         session.choose("SERCH");
         session.search("Text4", "term");
@@ -272,7 +273,7 @@ void ManualViewTest::failure()
     Session session(fixtures::numbered(3));
     writeManual(session, "earlier manual\r\n");
     QVERIFY(session.start());
-    session.window->mae = QStringLiteral("term01 ");
+    session.makePreviousTerm();
     session.choose("MANYUAL"); // rows of an earlier showing
     session.choose("SERCH");
     session.search("Text4", "term");

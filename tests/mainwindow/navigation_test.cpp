@@ -75,7 +75,7 @@ void NavigationTest::stateThroughASequence()
         {"back", "harbor ", "harbor ", "lighthouse", true, harbor, "【harbor】"},
     };
 
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     int number = 0;
@@ -93,8 +93,8 @@ void NavigationTest::stateThroughASequence()
         const QByteArray where = "step " + QByteArray::number(++number) + ", " + what;
         QVERIFY2(session.shown.isEmpty(), where);
         QVERIFY2(session.field("Text4")->text() == step.text4, where);
-        QVERIFY2(session.window->genzai == step.genzai, where);
-        QVERIFY2(session.window->mae == step.mae, where);
+        QVERIFY2(session.state().genzai == step.genzai, where);
+        QVERIFY2(session.state().mae == step.mae, where);
         QVERIFY2(session.command("return1")->isEnabled() == step.back, where);
         QVERIFY2(session.rows("List1") == step.hits, where);
         QVERIFY2(session.Text1()->toPlainText().startsWith(step.body), where);
@@ -107,7 +107,7 @@ void NavigationTest::stateThroughASequence()
 // already, also from code, runs nothing.
 void NavigationTest::jumpFieldRunsOnlyOnAChange()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     QLineEdit *jump = session.field("Text2");
@@ -116,13 +116,13 @@ void NavigationTest::jumpFieldRunsOnlyOnAChange()
     jump->setText(QStringLiteral("keeper"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("keeper 《 moribito 》")});
-    QCOMPARE(session.window->genzai, QStringLiteral("keeper"));
+    QCOMPARE(session.state().genzai, QStringLiteral("keeper"));
 
     session.folder.removeDictionary(); // a search now would fail and say so
     jump->setText(QStringLiteral("keeper"));
     QCOMPARE(changes.size(), 1);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.window->mae, QString());
+    QCOMPARE(session.state().mae, QString());
     QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("keeper 《 moribito 》")});
 }
 
@@ -130,7 +130,7 @@ void NavigationTest::jumpFieldRunsOnlyOnAChange()
 // is: nothing is searched. After a hit selection has emptied the field it searches again.
 void NavigationTest::sameRelatedTermAfterAJumpSearchesNothing()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -138,15 +138,15 @@ void NavigationTest::sameRelatedTermAfterAJumpSearchesNothing()
     session.click("List2", 0); // →lighthouse: old lighthouse and lighthouse
     QCOMPARE(session.rows("List2").first(), QStringLiteral("→lighthouse"));
     QCOMPARE(session.field("Text2")->text(), QStringLiteral("lighthouse"));
-    const QString genzai = session.window->genzai;
-    const QString mae = session.window->mae;
+    const QString genzai = session.state().genzai;
+    const QString mae = session.state().mae;
 
     session.folder.removeDictionary(); // a search now would fail and say so
     session.click("List2", 0);         // old lighthouse's →lighthouse
 
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.window->genzai, genzai);
-    QCOMPARE(session.window->mae, mae);
+    QCOMPARE(session.state().genzai, genzai);
+    QCOMPARE(session.state().mae, mae);
     QCOMPARE(session.rows("List1"), (QStringList{oldLighthouseTitle, lighthouseTitle}));
 
     session.folder.writeDictionary(harborDictionary);
@@ -154,15 +154,15 @@ void NavigationTest::sameRelatedTermAfterAJumpSearchesNothing()
     QCOMPARE(session.field("Text2")->text(), QString());
     session.click("List2", 0);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse"));
-    QCOMPARE(session.window->mae, QStringLiteral("old lighthouse "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().mae, QStringLiteral("old lighthouse "));
 }
 
 // Right after a search no hit is selected: the related-term list shows hit 0's lines and a
 // row is taken from hit 0.
 void NavigationTest::relatedTermBeforeAnyHitIsSelected()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "to"); // harbor, old lighthouse, lighthouse, keeper
@@ -172,7 +172,7 @@ void NavigationTest::relatedTermBeforeAnyHitIsSelected()
     session.click("List2", 1); // harbor's →mill
 
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.window->kensakugo, QStringLiteral("mill"));
+    QCOMPARE(session.state().kensakugo, QStringLiteral("mill"));
     QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("mill 《 mizuguruma 》")});
 }
 
@@ -190,22 +190,22 @@ void NavigationTest::shortRelatedRows()
 {
     QFETCH(int, row);
 
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
     session.click("List2", 0); // →lighthouse: old lighthouse's rows
     QCOMPARE(session.field("Text2")->text(), QStringLiteral("lighthouse"));
-    const QString genzai = session.window->genzai;
-    const QString mae = session.window->mae;
+    const QString genzai = session.state().genzai;
+    const QString mae = session.state().mae;
     session.folder.removeDictionary(); // a search now would fail and say so
 
     session.click("List2", row);
 
     QCOMPARE(session.field("Text2")->text(), QString());
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.window->genzai, genzai);
-    QCOMPARE(session.window->mae, mae);
+    QCOMPARE(session.state().genzai, genzai);
+    QCOMPARE(session.state().mae, mae);
     QCOMPARE(session.rows("List1"), (QStringList{oldLighthouseTitle, lighthouseTitle}));
 }
 
@@ -213,19 +213,19 @@ void NavigationTest::shortRelatedRows()
 // moved and Back is as it was, now leading to the former current term.
 void NavigationTest::jumpWithoutHits()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "lighthouse");
     session.click("List1", 1);
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
     QVERIFY(!session.command("return1")->isEnabled());
 
     session.click("List2", 2); // →nowhere
 
     QCOMPARE(session.shown.size(), 1);
     const Shown &message = session.shown.first();
-    QCOMPARE(message.message, (Message{QMessageBox::Warning, QString(), nothingFound}));
+    QCOMPARE(message.message, fixtures::noHits);
     QVERIFY2(!message.hourglass, "the pointer is back before the message shows");
     // While the message shows, the jump text still stands in the search field.
     QCOMPARE(message.text4, QStringLiteral("nowhere"));
@@ -238,9 +238,9 @@ void NavigationTest::jumpWithoutHits()
     for (const char *name : {"Text2", "Text4"})
         QCOMPARE(session.field(name)->text(), QString());
     QCOMPARE(session.Text1()->toPlainText(), QString());
-    QCOMPARE(session.window->genzai, QStringLiteral("nowhere"));
-    QCOMPARE(session.window->mae, QStringLiteral("lighthouse "));
-    QCOMPARE(session.window->kensakugo, QStringLiteral("nowhere"));
+    QCOMPARE(session.state().genzai, QStringLiteral("nowhere"));
+    QCOMPARE(session.state().mae, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().kensakugo, QStringLiteral("nowhere"));
     QVERIFY2(!session.command("return1")->isEnabled(), "Back keeps its state");
 
     // Back, once a display has enabled it, searches for the former current term.
@@ -250,8 +250,8 @@ void NavigationTest::jumpWithoutHits()
     session.choose("return1");
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.rows("List1"), (QStringList{oldLighthouseTitle, lighthouseTitle}));
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse "));
-    QCOMPARE(session.window->mae, QStringLiteral("nowhere"));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().mae, QStringLiteral("nowhere"));
 }
 
 void NavigationTest::jumpFails_data()
@@ -267,7 +267,7 @@ void NavigationTest::jumpFails()
 {
     QFETCH(bool, fileMissing);
 
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -284,13 +284,13 @@ void NavigationTest::jumpFails()
 
     QCOMPARE(session.shown.size(), 1);
     const Shown &message = session.shown.first();
-    QCOMPARE(message.message, (Message{QMessageBox::NoIcon, QStringLiteral("エラー"), readFailed}));
+    QCOMPARE(message.message, fixtures::readFailure);
     QVERIFY2(!message.hourglass, "the pointer is back before the message shows");
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-    QCOMPARE(session.window->mae, QStringLiteral("harbor "));
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse"));
-    QCOMPARE(session.window->kensakugo, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().mae, QStringLiteral("harbor "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().kensakugo, QStringLiteral("lighthouse"));
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("lighthouse"));
     QCOMPARE(session.field("Text2")->text(), QStringLiteral("lighthouse"));
     QCOMPARE(session.list("List1")->count(), 0); // emptied before the scan
@@ -303,7 +303,7 @@ void NavigationTest::jumpFails()
 // body-search mode: later hit selections mark the jump text.
 void NavigationTest::jumpFromBodySearchMode()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("honbun1");
     session.search("Text3", "lake");
@@ -319,8 +319,8 @@ void NavigationTest::jumpFromBodySearchMode()
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("lighthouse"));
     QCOMPARE(session.control("List2")->geometry(), related);
     QCOMPARE(session.control("List4")->geometry(), pictures);
-    QCOMPARE(session.window->honbunmode, qint16(1));
-    QCOMPARE(session.window->bunrui, qint16(0));
+    QCOMPARE(session.state().honbunmode, qint16(1));
+    QCOMPARE(session.state().bunrui, qint16(0));
 
     session.click("List1", 0); // old lighthouse
     QCOMPARE(QApplication::focusWidget(), session.control("Text1"));
@@ -332,7 +332,7 @@ void NavigationTest::jumpFromBodySearchMode()
 // entries, and Back leads to the entry again.
 void NavigationTest::sampleCrossReferencesJumpAndBackReturns()
 {
-    Session session(sampleFile(QStringLiteral("quelvora.jtn")));
+    Session session(sampleFile(QStringLiteral("quelvora.jtn")), pictures);
     QVERIFY(session.start());
     session.choose("zenyogo"); // every entry
     const QStringList entries = session.rows("List1");
@@ -350,7 +350,7 @@ void NavigationTest::sampleCrossReferencesJumpAndBackReturns()
 
             session.click("List2", row);
             QVERIFY2(session.shown.isEmpty(), where);
-            QVERIFY2(session.window->genzai == line.mid(1), where);
+            QVERIFY2(session.state().genzai == line.mid(1), where);
             QVERIFY2(session.list("List1")->count() > 0, where);
 
             session.choose("return1");
@@ -391,7 +391,7 @@ void NavigationTest::bodyHighlight()
     QFETCH(QString, marked);
     QFETCH(int, lineBreaksBefore);
 
-    Session session(dictionary);
+    Session session(dictionary, pictures);
     QVERIFY(session.start());
     session.choose("honbun1");
     session.search("Text3", searched);
@@ -416,7 +416,7 @@ void NavigationTest::bodyHighlight()
 // keep what they held.
 void NavigationTest::highlightNotFoundKeepsTheLists()
 {
-    Session session(millDictionary);
+    Session session(millDictionary, pictures);
     QVERIFY(session.start());
     session.choose("honbun1");
     session.search("Text3", "river.The");
@@ -433,7 +433,7 @@ void NavigationTest::highlightNotFoundKeepsTheLists()
     QVERIFY(!session.Text1()->textCursor().hasSelection());
     QCOMPARE(QApplication::focusWidget(), session.control("List1"));
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("mill "));
-    QCOMPARE(session.window->genzai, QStringLiteral("mill "));
+    QCOMPARE(session.state().genzai, QStringLiteral("mill "));
     QCOMPARE(session.rows("List2"), related);
     QCOMPARE(session.rows("List4"), pictures);
     QCOMPARE(session.field("Text2")->text(), jump);
@@ -441,7 +441,7 @@ void NavigationTest::highlightNotFoundKeepsTheLists()
     // The hit that holds it gets the mark, its lists and an empty jump field.
     session.click("List1", 0);
     QCOMPARE(session.Text1()->textCursor().selectedText(), QStringLiteral("river.The"));
-    QCOMPARE(session.window->mae, QStringLiteral("mill "));
+    QCOMPARE(session.state().mae, QStringLiteral("mill "));
     QVERIFY(session.command("return1")->isEnabled());
     QCOMPARE(session.field("Text2")->text(), QString());
 }
@@ -453,7 +453,7 @@ void NavigationTest::highlightInALongBodyIsScrolledIntoView()
         dictionary += "line " + QByteArray::number(line) + "\r\n";
     dictionary += "the end\r\n/\r\n*end\r\n";
 
-    Session session(dictionary);
+    Session session(dictionary, pictures);
     QVERIFY(session.start());
     session.choose("honbun1");
     session.search("Text3", "the end");
@@ -469,7 +469,7 @@ void NavigationTest::highlightInALongBodyIsScrolledIntoView()
 // A list that gains the focus makes a row current without selecting it: no handler runs.
 void NavigationTest::focusSelectsNothing()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "h"); // harbor, old lighthouse, lighthouse
@@ -483,7 +483,7 @@ void NavigationTest::focusSelectsNothing()
     }
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("h")); // no hit selection
-    QCOMPARE(session.window->genzai, QString());                   // no jump
+    QCOMPARE(session.state().genzai, QString());                   // no jump
     QCOMPARE(session.rows("List1"), hits);
     QCOMPARE(Module1::gazoumei, QString()); // no picture
     QCOMPARE(Session::openViewer(), nullptr);
@@ -492,7 +492,7 @@ void NavigationTest::focusSelectsNothing()
 // Emptying lists that have a selected row runs none of their handlers.
 void NavigationTest::clearingRunsNothing()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "lighthouse");
@@ -509,7 +509,7 @@ void NavigationTest::clearingRunsNothing()
 
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.Text1()->toPlainText(), QString());
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
     QCOMPARE(Session::openViewer(), viewer.data()); // not opened anew
 }
 
@@ -517,7 +517,7 @@ void NavigationTest::clearingRunsNothing()
 // body-search mode the focus stays where the click put it.
 void NavigationTest::clickingTheSelectedHitRunsNothing()
 {
-    Session session(millDictionary);
+    Session session(millDictionary, pictures);
     QVERIFY(session.start());
     session.choose("honbun1");
     session.search("Text3", "flour");
@@ -537,7 +537,7 @@ void NavigationTest::clickingTheSelectedHitRunsNothing()
 // stays selected and nothing runs, so a related term still comes from the hit on display.
 void NavigationTest::ctrlKeepsTheHitSelected()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "h"); // harbor, old lighthouse, lighthouse
@@ -548,10 +548,10 @@ void NavigationTest::ctrlKeepsTheHitSelected()
     QTest::keyClick(session.list("List1"), Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(session.selected("List1"), 2);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.window->mae, QString());
+    QCOMPARE(session.state().mae, QString());
 
     session.click("List2", 0); // lighthouse's →harbor, not harbor's →lighthouse
-    QCOMPARE(session.window->genzai, QStringLiteral("harbor"));
+    QCOMPARE(session.state().genzai, QStringLiteral("harbor"));
     QCOMPARE(session.rows("List1"), QStringList{harborTitle});
 
     // Ctrl+click on another hit selects it as a click does.
@@ -559,13 +559,13 @@ void NavigationTest::ctrlKeepsTheHitSelected()
     session.click("List1", 0);
     session.click("List1", 2, Qt::ControlModifier);
     QCOMPARE(session.selected("List1"), 2);
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
 }
 
 // The keys move the selected hit, and each move is a hit selection.
 void NavigationTest::keysMoveTheSelectedHit()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "to"); // harbor, old lighthouse, lighthouse, keeper
@@ -575,15 +575,15 @@ void NavigationTest::keysMoveTheSelectedHit()
     // The first Down selects the first row, which nothing selected before.
     QTest::keyClick(hits, Qt::Key_Down);
     QCOMPARE(session.selected("List1"), 0);
-    QCOMPARE(session.window->genzai, QStringLiteral("harbor "));
+    QCOMPARE(session.state().genzai, QStringLiteral("harbor "));
     QTest::keyClick(hits, Qt::Key_Down);
     QCOMPARE(session.selected("List1"), 1);
-    QCOMPARE(session.window->genzai, QStringLiteral("old lighthouse "));
+    QCOMPARE(session.state().genzai, QStringLiteral("old lighthouse "));
     QTest::keyClick(hits, Qt::Key_Down);
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse "));
-    QCOMPARE(session.window->mae, QStringLiteral("old lighthouse "));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().mae, QStringLiteral("old lighthouse "));
     QTest::keyClick(hits, Qt::Key_Home);
-    QCOMPARE(session.window->genzai, QStringLiteral("harbor "));
+    QCOMPARE(session.state().genzai, QStringLiteral("harbor "));
     QVERIFY(session.Text1()->toPlainText().startsWith(QStringLiteral("【harbor】")));
     QCOMPARE(session.rows("List2"), session.expectedRelated(0));
 }

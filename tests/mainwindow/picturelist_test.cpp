@@ -54,7 +54,7 @@ private slots:
 // picture list, and opens the picture in slot 0 whatever row was clicked.
 void PictureListTest::clickRightAfterASearch()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "h"); // harbor, old lighthouse, lighthouse
@@ -63,7 +63,7 @@ void PictureListTest::clickRightAfterASearch()
 
     QCOMPARE(session.selected("List1"), 0);
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("harbor "));
-    QCOMPARE(session.window->genzai, QStringLiteral("harbor "));
+    QCOMPARE(session.state().genzai, QStringLiteral("harbor "));
     QCOMPARE(session.selected("List4"), 0);
     QCOMPARE(Module1::gazoumei, QStringLiteral("pics/harbor.png"));
     QCOMPARE(viewerTitle(), QStringLiteral("pics/harbor.png"));
@@ -75,7 +75,7 @@ void PictureListTest::clickRightAfterASearch()
 // one viewer and shows at most one message.
 void PictureListTest::oneClickOpensOneViewer()
 {
-    Session session(goneDictionary);
+    Session session(goneDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "gone");
@@ -83,8 +83,7 @@ void PictureListTest::oneClickOpensOneViewer()
     session.click("List4", 1);
 
     QCOMPARE(session.shown.size(), 1);
-    QCOMPARE(session.shown.first().message,
-             (Message{QMessageBox::NoIcon, QStringLiteral("エラー"), pictureFailed}));
+    QCOMPARE(session.shown.first().message, fixtures::pictureFailure);
     QCOMPARE(Session::viewerWindows(), 0);
     QCOMPARE(Module1::gazoumei, QStringLiteral("pics/gone.png"));
 
@@ -123,7 +122,7 @@ void PictureListTest::pictureRows()
     QFETCH(QString, outcome);
     QFETCH(QSize, picture);
 
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "mill");
@@ -143,8 +142,7 @@ void PictureListTest::pictureRows()
         QVERIFY(session.shown.isEmpty());
     } else if (outcome == "fails") {
         QCOMPARE(session.shown.size(), 1);
-        QCOMPARE(session.shown.first().message,
-                 (Message{QMessageBox::NoIcon, QStringLiteral("エラー"), pictureFailed}));
+        QCOMPARE(session.shown.first().message, fixtures::pictureFailure);
         QVERIFY(!before);
         QCOMPARE(Session::viewerWindows(), 0);
     } else {
@@ -161,7 +159,7 @@ void PictureListTest::pictureRows()
 // (no frame here), at 6285, 1815 twips, with the picture unscaled at 120, 120.
 void PictureListTest::viewerSizeAndPlace()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -180,7 +178,7 @@ void PictureListTest::viewerSizeAndPlace()
 
 void PictureListTest::secondClickReplacesTheFirst()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -200,7 +198,7 @@ void PictureListTest::secondClickReplacesTheFirst()
 // place, with the file read anew.
 void PictureListTest::clickingThePictureOnShowOpensItAnew()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -226,7 +224,7 @@ void PictureListTest::clickingThePictureOnShowOpensItAnew()
 // Ctrl+click on the selected row is a click on that row: it does not fall back to row 0.
 void PictureListTest::ctrlClickOnThePictureOnShow()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -245,7 +243,7 @@ void PictureListTest::ctrlClickOnThePictureOnShow()
 // A double click is one click: its second press opens nothing again.
 void PictureListTest::doubleClickOpensOnce()
 {
-    Session session(goneDictionary);
+    Session session(goneDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "gone");
@@ -276,7 +274,7 @@ void PictureListTest::doubleClickOpensOnce()
 // click on one ends silently, as does one after a search without hits.
 void PictureListTest::rowsWithoutHitsOpenNothing()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -301,7 +299,7 @@ void PictureListTest::rowsWithoutHitsOpenNothing()
 // rows in the list: a click opens the selected hit's picture in the clicked row's slot.
 void PictureListTest::hitSelectedWhileTheListShowsAnotherHit()
 {
-    Session session(millDictionary);
+    Session session(millDictionary, pictures);
     QVERIFY(session.start());
     session.choose("honbun1");
     session.search("Text3", "river.The"); // ferry, mill
@@ -318,7 +316,7 @@ void PictureListTest::hitSelectedWhileTheListShowsAnotherHit()
 // opens nothing.
 void PictureListTest::keysOpenPictures()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -345,7 +343,7 @@ void PictureListTest::keysOpenPictures()
 // The viewer has no owner and blocks nothing: the main window goes on working beside it.
 void PictureListTest::viewerIsModeless()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -360,13 +358,13 @@ void PictureListTest::viewerIsModeless()
     session.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(session.window.get()));
     session.click("List2", 0); // →lighthouse
-    QCOMPARE(session.window->genzai, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
     QCOMPARE(Session::openViewer(), viewer);
 }
 
 void PictureListTest::quitEndsTheViewerToo()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     session.choose("SERCH");
     session.search("Text4", "harbor");
@@ -383,7 +381,7 @@ void PictureListTest::quitEndsTheViewerToo()
 // whose outer size is the picture's and 500 x 800 twips.
 void PictureListTest::sampleOpensEveryPictureAtItsOwnSize()
 {
-    Session session(sampleFile(QStringLiteral("quelvora.jtn")));
+    Session session(sampleFile(QStringLiteral("quelvora.jtn")), pictures);
     const QDir sample(QStringLiteral(SAMPLE_DIR));
     QVERIFY(QDir(session.folder.path()).mkdir("zu"));
     for (const QString &name : QDir(sample.filePath("zu")).entryList(QDir::Files))

@@ -247,7 +247,7 @@ void ReaderHandsTest::sequences_data()
 void ReaderHandsTest::sequences()
 {
     QFETCH(QString, sequence);
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     writeManual(session);
     QVERIFY(session.start());
 
@@ -320,7 +320,7 @@ void ReaderHandsTest::focusStaysOnAVisibleControl()
 {
     QFETCH(QString, screen);
     QFETCH(QString, command);
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     writeManual(session);
     QVERIFY(session.start());
     run(session, reachScreen[screen]);
@@ -344,7 +344,7 @@ void ReaderHandsTest::focusStaysOnAVisibleControl()
 // with the focus on its picture, so that leaving the cover shows the title again.
 void ReaderHandsTest::manualThenDownOpensNothing()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     writeManual(session);
     QVERIFY(session.start());
     run(session, "search harbor; click List4 0");
@@ -377,7 +377,7 @@ void ReaderHandsTest::manualThenDownOpensNothing()
 // Tab and Shift+Tab leave the body text box along the tab order and write nothing into it.
 void ReaderHandsTest::tabLeavesTheBodyTextBox()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     run(session, "search harbor");
     const QString body = session.Text1()->toPlainText();
@@ -418,13 +418,13 @@ void ReaderHandsTest::firstKeySelectsTheFirstRow()
 {
     QFETCH(QString, list);
     QFETCH(QString, key);
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     run(session, "search h");
 
     run(session, "key " + list + " " + key);
 
-    QTEST(session.window->genzai, "genzai");
+    QTEST(session.state().genzai, "genzai");
     QTEST(viewerTitle(), "viewer");
     if (list != "List2")
         QCOMPARE(session.selected(list), 0);
@@ -442,7 +442,7 @@ void ReaderHandsTest::viewerClosesFromTheKeyboard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     run(session, "search harbor; click List4 0");
     QWidget *viewer = Session::openViewer();
@@ -488,7 +488,7 @@ void ReaderHandsTest::accessKeysFromEveryControl()
     QFETCH(QString, control);
     QFETCH(int, letter);
     QFETCH(QStringList, commands);
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     writeManual(session);
     QVERIFY(session.start());
     run(session, screen == "cover" ? "" : reachScreen[screen]);
@@ -536,7 +536,8 @@ void ReaderHandsTest::typedTextIsSearchedAsTheFileHoldsIt()
     // 波～線 (94 67 81 60 90 FC), reading nami, body "1－2 a∥b".
     Session session(fixtures::titleLine + "Y\r\n\x94\x67\x81\x60\x90\xFC\r\nnami\r\n1\x81\x7C"
                                           "2 a\x81\x61"
-                                          "b\r\n/\r\n*end\r\n");
+                                          "b\r\n/\r\n*end\r\n",
+                    pictures);
     QVERIFY(session.start());
     session.choose(mode);
     const QString field = mode == "SERCH" ? "Text4" : "Text3";
@@ -557,7 +558,7 @@ void ReaderHandsTest::typedTextIsSearchedAsTheFileHoldsIt()
 // A screen reader names every list, text box and picture of both windows.
 void ReaderHandsTest::everyControlHasAnAccessibleName()
 {
-    Session session(harborDictionary);
+    Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     run(session, "search harbor; click List4 0");
     QWidget *viewer = Session::openViewer();

@@ -26,7 +26,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-using viewer::Message;
 using viewer::syasin;
 using viewer::ViewerHost;
 
@@ -262,10 +261,17 @@ public:
     QList<QObject *> shown;
 };
 
+} // namespace
+
+Q_DECLARE_METATYPE(Message)
+
+namespace {
+
 struct RecordedMessage
 {
     Message message;
     bool defaultPointer;
+    QWidget *parent; // the window the box belongs to
 };
 
 } // namespace
@@ -296,6 +302,8 @@ private slots:
     void pathBeginningWithColonNamesAFile();
     void readerClosingTheViewerEndsIt();
     void messageBoxHasTextTitleAndNoIcon();
+    void messageBoxesOfTheProgram_data();
+    void messageBoxesOfTheProgram();
 
 private:
     QString path(const QString &name) const { return dir_->filePath(name); }
@@ -305,14 +313,13 @@ private:
         return path(name);
     }
     // Opens as the main window does, passing its frame margins.
-    bool open(const QString &gazoumei)
+    bool open(const QString &picturePath)
     {
-        return open(gazoumei, viewer::frameMarginsOf(mainWindow_));
+        return open(picturePath, viewer::frameMarginsOf(mainWindow_));
     }
-    bool open(const QString &gazoumei, const QMargins &frame)
+    bool open(const QString &picturePath, const QMargins &frame)
     {
-        Module1::gazoumei = gazoumei;
-        return host_->openViewer(frame);
+        return host_->openViewer(picturePath, frame);
     }
     QLabel *picture1() const { return host_->viewer()->findChild<QLabel *>("Picture1"); }
 
@@ -334,9 +341,11 @@ void TestViewer::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     messages_.clear();
-    host_ = std::make_unique<ViewerHost>([this](const Message &message) {
-        messages_.append({message, QGuiApplication::overrideCursor() == nullptr});
-    });
+    host_ = std::make_unique<ViewerHost>(
+        [this](QWidget *parent, const Message &message) {
+            messages_.append({message, QGuiApplication::overrideCursor() == nullptr, parent});
+        },
+        &mainWindow_);
     workingDirectory_ = QDir::currentPath();
 }
 
@@ -403,7 +412,11 @@ void TestViewer::showsPictureUnscaledAtItsPlace()
     QFETCH(QByteArray, bytes);
     writeFile(path(name), bytes);
 
+    // The viewer shows the picture it is given; the program-wide path is the window's to
+    // write and keeps its value.
+    Module1::gazoumei = QStringLiteral("written by the picture-row click");
     QVERIFY(open(path(name)));
+    QCOMPARE(Module1::gazoumei, QStringLiteral("written by the picture-row click"));
     QCOMPARE(messages_.size(), 0);
     syasin *viewer = host_->viewer();
     QVERIFY(viewer);
@@ -541,11 +554,11 @@ void TestViewer::loadFailureLeavesNoViewer()
     QCOMPARE(messages_[0].message.title, QStringLiteral("エラー"));
     QCOMPARE(messages_[0].message.icon, QMessageBox::NoIcon);
     QVERIFY2(messages_[0].defaultPointer, "the hourglass is still up under the message");
+    QCOMPARE(messages_[0].parent, &mainWindow_);
     QVERIFY(before.isNull());
     QCOMPARE(host_->viewer(), nullptr);
     QCOMPARE(liveViewers(), 0);
     QVERIFY(shows.shown.isEmpty());
-    QCOMPARE(Module1::gazoumei, failing);
 }
 
 void TestViewer::readThatWouldBlockFailsAtOnce_data()
@@ -671,11 +684,40 @@ void TestViewer::messageBoxHasTextTitleAndNoIcon()
 {
     QVERIFY(!open(path("missing.jpg")));
     QCOMPARE(messages_.size(), 1);
-    const auto box = viewer::makeMessageBox(messages_[0].message);
+    const auto box = makeMessageBox(messages_[0].message);
     QCOMPARE(box->text(), loadFailedText);
     QCOMPARE(box->windowTitle(), QStringLiteral("エラー"));
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+}
+
+// The one message box of the program, for the main window's messages as for the viewer's:
+// a warning's empty title stays empty rather than becoming the program's name, and a text
+// is shown as it stands, never as markup.
+void TestViewer::messageBoxesOfTheProgram_data()
+{
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("warning") << warningMessage(QStringLiteral("該当するものがありません"))
+                             << QStringLiteral(" ");
+    QTest::newRow("error") << errorMessage(QStringLiteral("辞書読み込みに失敗しました"))
+                           << QStringLiteral("エラー");
+    QTest::newRow("text that looks like markup")
+        << errorMessage(QStringLiteral("<b>pics/a.png</b>")) << QStringLiteral("エラー");
+}
+
+void TestViewer::messageBoxesOfTheProgram()
+{
+    QFETCH(Message, message);
+    QFETCH(QString, title);
+    const auto box = makeMessageBox(message, &mainWindow_);
+    QCOMPARE(box->text(), message.text);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->windowTitle(), title);
+    QCOMPARE(box->icon(), message.icon);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    QCOMPARE(box->parentWidget(), &mainWindow_);
 }
 
 QTEST_MAIN(TestViewer)

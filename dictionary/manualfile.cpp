@@ -1,0 +1,28 @@
+#include "dictionary/manualfile.h"
+
+#include "dictionary/cp932.h"
+#include "dictionary/linereader.h"
+
+#include <new>
+#include <string_view>
+
+namespace dictionary {
+
+bool readManual(const QString &path, std::size_t bytesKept,
+                const std::function<void(QString line)> &take)
+{
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file)
+        return false;
+    std::string_view line;
+    try {
+        while (reader.next(line))
+            take(decodeCp932(line.substr(0, bytesKept)));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return !reader.failed();
+}
+
+} // namespace dictionary
