@@ -52,7 +52,8 @@ private:
                                            dictionary::ResultTables &tables);
     using Handler = void (BORELAMAIN::*)();
 
-    // ---- borelamain.cpp: building the window, startup, quitting ----
+    // ---- borelamain.cpp ----
+    // Building the window, startup, quitting.
     static Handler menuHandler(const QString &name);
     void createControls();
     void createMenuCommands();
@@ -60,7 +61,7 @@ private:
     void Form_Load();
     void owari_Click();
 
-    // ---- borelamain.cpp: the search modes and the category listings ----
+    // The search modes and the category listings.
     void SERCH_Click();
     void honbun1_Click();
     void yogoichiran_Click();
@@ -75,16 +76,15 @@ private:
     void showSearchScreen(QLineEdit *field);
     void layOutSearchScreen(modelayout::Variant variant);
 
-    // ---- borelamain.cpp: the typed searches, and the sequence every search but the
-    // listing ends with ----
-    // What searchAndShow showed the reader.
+    // The typed searches, and the end of every search but the listing; what searchAndShow
+    // showed the reader.
     enum class Shown { Failure, NothingFound, Hits };
     void Text4_KeyPress(int &KeyAscii);
     void Text3_KeyPress(int &KeyAscii);
     void typedSearch(QLineEdit *field, Search search);
     Shown searchAndShow(Search search, const QString &text, QLineEdit *emptiedField);
 
-    // ---- borelamain.cpp: the result display and the title label ----
+    // The result display and the title label.
     void hyouji();
     void fillRelatedAndPictureLists(int hit);
     void setHitListHeight(double twips);
@@ -93,7 +93,7 @@ private:
     void showTitleLine();
     void setTitleCaption();
 
-    // ---- borelamain.cpp: layout and messages ----
+    // Layout and messages.
     void applyModeLayout(modelayout::Variant variant);
     double outerWidth() const;
     double outerHeight() const;
@@ -112,7 +112,8 @@ private:
     void connectPictureList();
     void List4_Click();
 
-    // ---- splitter.cpp: the splitter bar; X and Y are twips from the bar's top-left corner ----
+    // ---- splitter.cpp: the splitter bar ----
+    // X and Y are twips from the bar's top-left corner.
     void Image2_MouseDown(int Button, int Shift, float X, float Y);
     void Image2_MouseMove(int Button, int Shift, float X, float Y);
     void Image2_MouseUp(int Button, int Shift, float X, float Y);
