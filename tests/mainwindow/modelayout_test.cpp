@@ -176,7 +176,7 @@ void ModeLayoutTest::twipsToPixels_data()
     QTest::addColumn<int>("pixels");
 
     QTest::newRow("whole") << 12840.0 << 856;
-    QTest::newRow("half a pixel") << 3412.5 << 228; // 227.5 rounds up
+    QTest::newRow("half a pixel") << 3412.5 << 228;                    // 227.5 rounds up
     QTest::newRow("half a pixel above the window") << -3412.5 << -228; // away from zero
     QTest::newRow("above half") << 3753.5 << 250;
     QTest::newRow("60 twips") << 60.0 << 4;
