@@ -6,6 +6,7 @@
 #include "dictionary/checkmessages.h"
 #include "dictionary/cp932.h"
 #include "dictionary/linereader.h"
+#include "dictionary/recordformat.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
@@ -37,10 +38,7 @@ namespace {
 using namespace std::string_view_literals;
 using namespace checking;
 
-const QString kArrow = QStringLiteral("→");
-const QString kPic = QStringLiteral("pic=");
-const QString kTitleMark = QStringLiteral("辞書");
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"sv;
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF"sv;
 
 // Lines that an author meant as a marker, "/" or "*end" but that the scans do not take as
 // one: the scans compare whole lines exactly, so a space, a full-width form or lower case
@@ -81,11 +79,11 @@ LookAlikeLine lookAlike(const Line &line)
 
     LookAlikeLine found;
     const char upper = folded.size() == 1 ? folded[0].toUpper().toLatin1() : '\0';
-    if (upper && std::memchr("YGHPCKD", upper, 7)) {
+    if (markerCode(upper) != 0) {
         found.kind = LookAlike::Marker;
-    } else if (folded == u"/") {
+    } else if (folded == QLatin1StringView(recordEndLine)) {
         found.kind = LookAlike::RecordEnd;
-    } else if (folded.compare(u"*end", Qt::CaseInsensitive) == 0) {
+    } else if (folded.compare(QLatin1StringView(fileEndLine), Qt::CaseInsensitive) == 0) {
         found.kind = LookAlike::FileEnd;
     } else {
         return {};
@@ -100,7 +98,7 @@ LookAlikeLine lookAlike(const Line &line)
         why << QStringLiteral("full-width characters");
     if (found.kind == LookAlike::Marker && folded[0].isLower())
         why << QStringLiteral("a lower-case letter");
-    if (found.kind == LookAlike::FileEnd && folded != u"*end")
+    if (found.kind == LookAlike::FileEnd && folded != QLatin1StringView(fileEndLine))
         why << QStringLiteral("capital letters");
     found.why = why.join(QStringLiteral(", "));
     return found;
@@ -402,7 +400,7 @@ CheckReport Checker::run()
         std::string_view bytes;
         while (reader.next(bytes)) {
             ++lines_;
-            if (lines_ == 1 && bytes.starts_with(kByteOrderMark)) {
+            if (lines_ == 1 && bytes.starts_with(utf8ByteOrderMark)) {
                 byteOrderMark_ = true;
                 // The viewer reads the mark as part of the first line; every test of that
                 // line sees it, so the checker does too. Only the byte findings leave it out.
@@ -456,18 +454,14 @@ void Checker::classify(std::string_view bytes)
     l.bytes = bytes;
     // Past "*end" no search reads a line; only the title lookup may still need one.
     l.decoded = false;
-    l.marker = 0;
-    if (bytes.size() == 1) {
-        if (const void *at = std::memchr("YGHPCKD", bytes[0], 7))
-            l.marker = int(static_cast<const char *>(at) - "YGHPCKD") + 1;
-    }
-    l.recordEnd = bytes == "/"sv;
-    l.fileEnd = bytes == "*end"sv;
+    l.marker = markerCodeOf(bytes);
+    l.recordEnd = bytes == recordEndLine;
+    l.fileEnd = bytes == fileEndLine;
     l.blank = isBlankBytes(bytes);
     // One walk over the bytes finds the marks and what the byte checks need.
     l.scan = scanBytes(bytes);
-    l.crossReference = l.scan.arrow && l.text().contains(kArrow);
-    l.picture = !l.crossReference && l.scan.picture && l.text().contains(kPic);
+    l.crossReference = l.scan.arrow && l.text().contains(arrowMark);
+    l.picture = !l.crossReference && l.scan.picture && l.text().contains(pictureMark);
 }
 
 void Checker::checkBytes()
@@ -476,7 +470,7 @@ void Checker::checkBytes()
     std::string_view bytes = l.bytes;
     LineBytes scan = l.scan;
     if (l.number == 1 && byteOrderMark_) {
-        bytes.remove_prefix(kByteOrderMark.size()); // told of on its own
+        bytes.remove_prefix(utf8ByteOrderMark.size()); // told of on its own
         scan = scanBytes(bytes);
     }
     if (scan.lineFeed) {
@@ -534,7 +528,7 @@ void Checker::follow()
         pendingSwallow_ = -1;
     }
 
-    if (titleLine_ == 0 && l.scan.title && l.text().contains(kTitleMark)) {
+    if (titleLine_ == 0 && l.scan.title && l.text().contains(titleMark)) {
         titleLine_ = l.number;
         if (where_ == Where::Headword || where_ == Where::Reading || where_ == Where::Body) {
             add(Severity::Warning, FindingCode::TitleInRecord, l.number,
@@ -700,7 +694,7 @@ void Checker::tellUnknownLetter(bool recordFollows)
                                "every scan passes over its lines up to the next '/'. Put its "
                                "category's letter on this line"));
         if (lost_.size() < kLostKept)
-            lost_.push_back({u.line, u.headword, u.headword + QStringLiteral("  ") + u.reading});
+            lost_.push_back({u.line, u.headword, u.headword + headwordKeySeparator + u.reading});
     } else {
         add(Severity::Warning, FindingCode::UnknownCategory, u.line,
             start + QStringLiteral(": every scan passes over this line as a line outside any "
@@ -719,7 +713,7 @@ void Checker::noteLostRecord()
     } else if (swallowStage_ == 2) {
         if (lost_.size() < kLostKept)
             lost_.push_back({swallowCause_, swallowHeadword_,
-                             swallowHeadword_ + QStringLiteral("  ") + line_.text()});
+                             swallowHeadword_ + headwordKeySeparator + line_.text()});
         swallowStage_ = 0;
     }
 }
@@ -1201,14 +1195,14 @@ void findInKeys(const QString &path, std::unordered_map<std::u16string_view, boo
     while (reader.next(bytes)) {
         switch (where) {
         case Where::Outside:
-            if (bytes == "*end"sv)
+            if (bytes == fileEndLine)
                 where = Where::AfterFileEnd;
-            else if (bytes.size() == 1 && std::memchr("YGHPCKD", bytes[0], 7))
+            else if (isAnyMarker(bytes))
                 where = Where::Headword;
             break;
         case Where::Headword:
             appendCp932(bytes, keys);
-            keys += QStringLiteral("  ");
+            keys += headwordKeySeparator;
             where = Where::Reading;
             break;
         case Where::Reading:
@@ -1219,7 +1213,7 @@ void findInKeys(const QString &path, std::unordered_map<std::u16string_view, boo
                 search();
             break;
         case Where::Body:
-            if (bytes == "/"sv)
+            if (bytes == recordEndLine)
                 where = Where::Outside;
             break;
         case Where::AfterFileEnd:
@@ -1353,7 +1347,7 @@ void Checker::checkPicture(qint64 line, const QString &text)
 {
     // The path is the line from its fifth character, wherever "pic=" stands in it; the
     // viewer runs in the dictionary's folder, where a relative path starts.
-    const QString name = text.mid(4);
+    const QString name = text.mid(pictureMark.size());
     PictureStatus status = PictureStatus::Missing;
     QString resolved;
     if (!name.isEmpty()) {
@@ -1402,7 +1396,7 @@ void Checker::checkPicture(qint64 line, const QString &text)
                   QStringLiteral(" is not a picture that the viewer can decode (not a "
                                  "picture, cut short, or too large to show)");
     }
-    if (!text.startsWith(kPic))
+    if (!text.startsWith(pictureMark))
         message += QStringLiteral("; the path is the line from its fifth character, and "
                                   "this line does not start with 'pic='");
     keep(pictureFindings_, {line, Severity::Warning, code, message});

@@ -1,6 +1,7 @@
 #include "dictionary/checkbytes.h"
 
 #include "dictionary/cp932.h"
+#include "dictionary/recordformat.h"
 
 #include <array>
 #include <cstdint>
@@ -9,10 +10,20 @@
 
 namespace dictionary::checking {
 
-// Every lead and trail byte that make a character, indexed lead * 256 + trail: the
-// decoder's own answer, asked once for all pairs rather than once a character.
 namespace {
 
+// A mark's first two bytes as one number, lead byte high, as the walk reads a character.
+constexpr unsigned leadingPair(std::string_view mark)
+{
+    return unsigned(static_cast<unsigned char>(mark[0])) << 8 | static_cast<unsigned char>(mark[1]);
+}
+
+constexpr unsigned arrowPair = leadingPair(arrowBytes);
+constexpr unsigned titlePair = leadingPair(titleMarkBytes);      // "辞"
+constexpr std::string_view titleRest = titleMarkBytes.substr(2); // "書"
+
+// Every lead and trail byte that make a character, indexed lead * 256 + trail: the
+// decoder's own answer, asked once for all pairs rather than once a character.
 const std::vector<unsigned char> &validPairs()
 {
     static const std::vector<unsigned char> valid = [] {
@@ -51,7 +62,8 @@ LineBytes scanBytes(std::string_view bytes)
         const unsigned char b = p[i];
         if (b < 0x80) {
             lineFeed |= b == '\n';
-            if (b == 'p' && n - i >= 4 && std::memcmp(p + i, "pic=", 4) == 0)
+            if (b == pictureMarkBytes[0] && n - i >= pictureMarkBytes.size() &&
+                std::memcmp(p + i, pictureMarkBytes.data(), pictureMarkBytes.size()) == 0)
                 line.picture = true;
             ++i;
             return;
@@ -69,9 +81,10 @@ LineBytes scanBytes(std::string_view bytes)
             ++i;
             return;
         }
-        if (pair == 0x81A8) {
+        if (pair == arrowPair) {
             line.arrow = true;
-        } else if (pair == 0x8EAB && n - i >= 4 && p[i + 2] == 0x8F && p[i + 3] == 0x91) {
+        } else if (pair == titlePair && n - i >= titleMarkBytes.size() &&
+                   std::memcmp(p + i + 2, titleRest.data(), titleRest.size()) == 0) {
             line.title = true;
         }
         i += 2;
@@ -87,10 +100,15 @@ LineBytes scanBytes(std::string_view bytes)
         std::memcpy(&word, at, sizeof word);
         return word;
     };
-    static const std::uint64_t arrows =
-        load(reinterpret_cast<const unsigned char *>("\x81\xA8\x81\xA8\x81\xA8\x81\xA8")); // "→"
-    static const std::uint64_t titles =
-        load(reinterpret_cast<const unsigned char *>("\x8E\xAB\x8E\xAB\x8E\xAB\x8E\xAB")); // "辞"
+    // A word of four copies of a character's two bytes, in the order they stand in memory.
+    const auto fourTimes = [&load](std::string_view pair) {
+        unsigned char copies[8];
+        for (size_t k = 0; k < 8; ++k)
+            copies[k] = static_cast<unsigned char>(pair[k % 2]);
+        return load(copies);
+    };
+    static const std::uint64_t arrows = fourTimes(arrowBytes);                  // "→"
+    static const std::uint64_t titles = fourTimes(titleMarkBytes.substr(0, 2)); // "辞"
     while (n - i >= 16) {
         // Most of a dictionary is runs of two-byte characters: eight of them are tested at
         // once, each pair independent of the others.

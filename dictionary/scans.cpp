@@ -4,6 +4,7 @@
 #include "dictionary/cp932.h"
 #include "dictionary/leap.h"
 #include "dictionary/linereader.h"
+#include "dictionary/recordformat.h"
 #include "dictionary/text.h"
 
 #include <algorithm>
@@ -19,31 +20,14 @@ namespace {
 
 using namespace std::string_view_literals;
 
-const QString kArrow = QStringLiteral("→");
-const QString kPic = QStringLiteral("pic=");
-const QString kTitleMark = QStringLiteral("辞書");
-const QString kReadingOpen = QStringLiteral(" 《 ");
-const QString kReadingClose = QStringLiteral(" 》");
-const QString kTwoSpaces = QStringLiteral("  ");
-
-// The marker letters, "/" and "*end" are ASCII, and no two-byte character decodes to ASCII,
-// so a line equals one of them exactly when its bytes do.
-constexpr std::string_view kRecordEnd = "/"sv;
-constexpr std::string_view kFileEnd = "*end"sv;
-
-bool isAnyMarker(std::string_view line)
-{
-    return line.size() == 1 && std::memchr("YGHPCKD", line[0], 7) != nullptr;
-}
-
-bool isMarkerOf(std::string_view line, int code)
-{
-    if (code == 8)
-        return isAnyMarker(line);
-    // A code that names no category has no letter (markerLetter gives NUL): nothing is
-    // listed, not even the records under a line that holds one NUL byte.
-    return code >= 1 && code <= 7 && line.size() == 1 && line[0] == markerLetter(code);
-}
+// The record format's marks under the names the scans below use.
+const QString &kArrow = arrowMark;
+const QString &kPic = pictureMark;
+const QString &kTitleMark = titleMark;
+const QString &kTwoSpaces = headwordKeySeparator;
+constexpr std::string_view kRecordEnd = recordEndLine;
+constexpr std::string_view kFileEnd = fileEndLine;
+constexpr std::string_view kTitleBytes = titleMarkBytes;
 
 // Cheap byte test ahead of the decode: a line whose bytes do not hold needle cannot hold
 // the character(s) whose only encoding needle is.
@@ -52,25 +36,25 @@ bool bytesMayContain(std::string_view line, std::string_view needle)
     return ByteFinder(needle).in(line);
 }
 
-constexpr std::string_view kTitleBytes = "\x8E\xAB\x8F\x91"sv;
-
-// "→" is the pair 0x81 0xA8, looked for as a pair.
+// "→" is a pair of bytes, looked for as a pair.
 bool mayHoldArrow(std::string_view line)
 {
-    return findPair(line, '\x81', '\xA8') != std::string_view::npos;
+    return findPair(line, arrowBytes[0], arrowBytes[1]) != std::string_view::npos;
 }
 
 // "pic=" is looked for by its "=", a byte that never stands second in a two-byte character
 // and is rare in Japanese text.
 bool mayHoldPic(std::string_view line)
 {
+    constexpr char equals = pictureMarkBytes.back();
+    constexpr std::string_view before = pictureMarkBytes.substr(0, pictureMarkBytes.size() - 1);
     size_t from = 0;
     while (from < line.size()) {
-        const void *p = std::memchr(line.data() + from, '=', line.size() - from);
+        const void *p = std::memchr(line.data() + from, equals, line.size() - from);
         if (p == nullptr)
             return false;
         const size_t eq = size_t(static_cast<const char *>(p) - line.data());
-        if (eq >= 3 && line.substr(eq - 3, 3) == "pic"sv)
+        if (eq >= before.size() && line.substr(eq - before.size(), before.size()) == before)
             return true;
         from = eq + 1;
     }
@@ -82,23 +66,13 @@ bool mayHoldPic(std::string_view line)
 void writeHitTitle(QString &title, const QString &headword, const QString &reading)
 {
     title.resize(0);
-    title += headword;
-    title += kReadingOpen;
-    title += reading;
-    title += kReadingClose;
+    appendHitTitle(title, headword, reading);
 }
 
 void startBody(QString &body, QStringView headword, QStringView reading)
 {
     body.resize(0);
-    body += QStringLiteral("【");
-    body += headword;
-    body += QStringLiteral("】");
-    body += kReadingOpen;
-    body += reading;
-    body += kReadingClose;
-    body += crlf;
-    body += crlf;
+    appendBodyHeader(body, headword, reading);
 }
 
 // Lines of one run. Every read but the record loop's "further line" test expects a line:

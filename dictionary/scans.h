@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/recordformat.h"
 #include "dictionary/resulttables.h"
 
 #include <QString>
@@ -34,13 +35,6 @@ struct FailureDetail
 // The fixed file names, relative to the working directory.
 inline const QString dictionaryFileName = QStringLiteral("quelvora.jtn");
 inline const QString manualFileName = QStringLiteral("quelvorajiten.txt");
-
-// Category codes 1 to 8 and their marker letters; code 8 takes any of the seven.
-constexpr char markerLetter(int code)
-{
-    constexpr char letters[] = {'Y', 'G', 'H', 'P', 'C', 'K', 'D'};
-    return code >= 1 && code <= 7 ? letters[code - 1] : '\0';
-}
 
 // Every operation opens the file at path, reads it from its first line and has it closed
 // again when it returns, on every path.

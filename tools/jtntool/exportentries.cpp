@@ -1,26 +1,19 @@
 #include "tools/jtntool/exportentries.h"
 
 #include "dictionary/cp932.h"
+#include "dictionary/recordformat.h"
 #include "dictionary/resulttables.h"
-#include "dictionary/text.h"
-
-#include <cstring>
 
 namespace jtnexport {
 
 namespace {
 
-using namespace std::string_view_literals;
-
-// The marker letters, "/" and "*end" are ASCII, and no two-byte character decodes to
-// ASCII, so a line equals one of them exactly when its bytes do.
-constexpr std::string_view kRecordEnd = "/"sv;
-constexpr std::string_view kFileEnd = "*end"sv;
-constexpr std::string_view kArrowBytes = "\x81\xA8"sv;
-constexpr std::string_view kPicBytes = "pic="sv;
-
-const QString kArrow = QStringLiteral("→");
-const QString kPic = QStringLiteral("pic=");
+using dictionary::arrowBytes;
+using dictionary::arrowMark;
+using dictionary::fileEndLine;
+using dictionary::pictureMark;
+using dictionary::pictureMarkBytes;
+using dictionary::recordEndLine;
 
 void decode(std::string_view bytes, QString &out)
 {
@@ -39,34 +32,19 @@ bool containsMark(std::string_view line, std::string_view bytes, const QString &
     return decoded.contains(mark);
 }
 
-QString bodyHeader(const QString &headword, const QString &reading)
-{
-    return QStringLiteral("【") + headword + QStringLiteral("】 《 ") + reading +
-           QStringLiteral(" 》") + dictionary::crlf + dictionary::crlf;
-}
-
 } // namespace
-
-QString hitTitle(const QString &headword, const QString &reading)
-{
-    return headword + QStringLiteral(" 《 ") + reading + QStringLiteral(" 》");
-}
-
-bool isMarker(std::string_view line)
-{
-    return line.size() == 1 && std::memchr("YGHPCKD", line[0], 7) != nullptr;
-}
 
 bool isCrossReference(std::string_view line, QString &decoded)
 {
-    return containsMark(line, kArrowBytes, kArrow, decoded);
+    return containsMark(line, arrowBytes, arrowMark, decoded);
 }
 
 // A line with both marks is a cross-reference: the scans take "→" first and leave an empty
 // line behind, which holds no "pic=".
 bool isPicture(std::string_view line, QString &decoded)
 {
-    return containsMark(line, kPicBytes, kPic, decoded) && !decoded.contains(kArrow);
+    return containsMark(line, pictureMarkBytes, pictureMark, decoded) &&
+           !decoded.contains(arrowMark);
 }
 
 void EntryReader::startRecord(char marker, qint64 number)
@@ -89,9 +67,9 @@ bool EntryReader::feed(std::string_view line, qint64 number)
     case State::Ended:
         return false;
     case State::Between:
-        if (line == kFileEnd)
+        if (line == fileEndLine)
             state_ = State::Ended;
-        else if (isMarker(line)) {
+        else if (isAnyMarker(line)) {
             startRecord(line[0], number);
             state_ = State::Headword;
         }
@@ -105,7 +83,7 @@ bool EntryReader::feed(std::string_view line, qint64 number)
         decode(line, entry_.reading);
         entry_.rawBytes += qint64(line.size());
         if (compose_)
-            entry_.body = bodyHeader(entry_.headword, entry_.reading);
+            entry_.body = dictionary::bodyHeader(entry_.headword, entry_.reading);
         state_ = State::Body;
         return false;
     case State::Body:
@@ -130,11 +108,11 @@ bool EntryReader::bodyLine(std::string_view line, qint64 number)
         entry_.body += dictionary::crlf;
         return false;
     }
-    if (line == kRecordEnd) {
+    if (line == recordEndLine) {
         state_ = State::Between;
         return true;
     }
-    if (line == kFileEnd) {
+    if (line == fileEndLine) {
         // The listing keeps the file end line as the body's last line and reads on.
         if (compose_)
             entry_.body += QLatin1StringView("*end") + dictionary::crlf;
@@ -155,9 +133,9 @@ bool JumpRecordReader::feed(std::string_view line, qint64 number)
         return false;
     case State::Between:
         ++linesSinceRecord_;
-        if (line == kFileEnd) {
+        if (line == fileEndLine) {
             state_ = State::Ended;
-        } else if (isMarker(line)) {
+        } else if (isAnyMarker(line)) {
             record_.line = number;
             state_ = State::Headword;
         }
@@ -176,7 +154,7 @@ bool JumpRecordReader::feed(std::string_view line, qint64 number)
     case State::Body:
         // A search that skips the record reads to "/" and tests nothing else; one that
         // takes it stops at the first of "/", "*end" and a slot overflow.
-        if (line == kRecordEnd) {
+        if (line == recordEndLine) {
             state_ = State::Between;
             linesSinceRecord_ = 0;
             return true;
@@ -193,7 +171,7 @@ bool JumpRecordReader::feed(std::string_view line, qint64 number)
                 record_.takenEnd = TakenEnd::Overflow;
                 decided_ = true;
             }
-        } else if (line == kFileEnd) {
+        } else if (line == fileEndLine) {
             record_.takenEnd = TakenEnd::FileEnd;
             decided_ = true;
         }

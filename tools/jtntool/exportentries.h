@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/recordformat.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ struct Entry
 };
 
 // The hit title of the window's hit list.
-QString hitTitle(const QString &headword, const QString &reading);
+using dictionary::hitTitle;
 
 class EntryReader
 {
@@ -107,7 +109,7 @@ private:
 };
 
 // The line tests that both readers and the writer share.
-bool isMarker(std::string_view line);
+using dictionary::isAnyMarker;
 bool isCrossReference(std::string_view line, QString &decoded);
 bool isPicture(std::string_view line, QString &decoded);
 

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "dictionary/text.h"
+
+#include <QString>
+
+#include <string_view>
+
+// The format of a dictionary file, in one place for the scans, the checker and the export:
+// a title line holding "辞書"; records of a marker line (one category letter), a headword,
+// a reading and body lines up to a line "/"; a line "*end" after the last record. In a
+// body, a line holding "→" is a cross-reference and one holding "pic=" a picture.
+//
+// Each mark comes as text, for the decoded line, and as its CP932 bytes, for the cheap
+// test made on a line before it is decoded.
+namespace dictionary {
+
+// The category letters in the order of their codes 1 to 7; code 8 lists every category.
+inline constexpr std::string_view markerLetters = "YGHPCKD";
+inline constexpr int allCategories = 8;
+
+// The marker letter of category code 1 to 7; NUL for any other code (8 has none of its
+// own).
+constexpr char markerLetter(int code)
+{
+    return code >= 1 && code <= 7 ? markerLetters[size_t(code - 1)] : '\0';
+}
+
+// The category code 1 to 7 of a marker letter; 0 for any other character.
+constexpr int markerCode(char letter)
+{
+    const size_t at = letter == '\0' ? markerLetters.npos : markerLetters.find(letter);
+    return at == markerLetters.npos ? 0 : int(at) + 1;
+}
+
+// The marker letters, "/" and "*end" are ASCII, and no two-byte character decodes to ASCII,
+// so a line equals one of them exactly when its bytes do: these tests need no decoding.
+
+// The category code 1 to 7 of a line that is exactly one marker letter; 0 for any other
+// line.
+constexpr int markerCodeOf(std::string_view line)
+{
+    return line.size() == 1 ? markerCode(line[0]) : 0;
+}
+
+// Whether a line starts a record of any category.
+constexpr bool isAnyMarker(std::string_view line)
+{
+    return markerCodeOf(line) != 0;
+}
+
+// Whether a line starts a record that the listing of code lists: code 8 takes any marker;
+// a code that names no category takes none, not even a line that holds one NUL byte.
+constexpr bool isMarkerOf(std::string_view line, int code)
+{
+    const int lineCode = markerCodeOf(line);
+    return lineCode != 0 && (code == allCategories || lineCode == code);
+}
+
+// The line that ends a record, and the line that ends the file.
+inline constexpr std::string_view recordEndLine = "/";
+inline constexpr std::string_view fileEndLine = "*end";
+
+// A body line holding "→" is a cross-reference; its term is everything after the arrow.
+inline const QString arrowMark = QStringLiteral("→");
+inline constexpr std::string_view arrowBytes = "\x81\xA8";
+
+// A body line holding "pic=" (and no "→") is a picture; its path starts at the fifth
+// character. The mark is ASCII: its bytes are its text.
+inline const QString pictureMark = QStringLiteral("pic=");
+inline constexpr std::string_view pictureMarkBytes = "pic=";
+
+// The first line that holds "辞書" is the dictionary's title.
+inline const QString titleMark = QStringLiteral("辞書");
+inline constexpr std::string_view titleMarkBytes = "\x8E\xAB\x8F\x91";
+
+// A hit's title is "headword 《 reading 》"; the body of an entry starts with
+// "【headword】 《 reading 》".
+inline const QString readingOpen = QStringLiteral(" 《 ");
+inline const QString readingClose = QStringLiteral(" 》");
+inline const QString headwordOpen = QStringLiteral("【");
+inline const QString headwordClose = QStringLiteral("】");
+
+// The headword search looks for its text in the headword, two spaces and the reading.
+inline const QString headwordKeySeparator = QStringLiteral("  ");
+
+inline void appendHitTitle(QString &out, QStringView headword, QStringView reading)
+{
+    out += headword;
+    out += readingOpen;
+    out += reading;
+    out += readingClose;
+}
+
+inline QString hitTitle(const QString &headword, const QString &reading)
+{
+    QString title;
+    appendHitTitle(title, headword, reading);
+    return title;
+}
+
+// The first line of an entry's body, with the empty line that follows it.
+inline void appendBodyHeader(QString &out, QStringView headword, QStringView reading)
+{
+    out += headwordOpen;
+    out += headword;
+    out += headwordClose;
+    out += readingOpen;
+    out += reading;
+    out += readingClose;
+    out += crlf;
+    out += crlf;
+}
+
+inline QString bodyHeader(const QString &headword, const QString &reading)
+{
+    QString body;
+    appendBodyHeader(body, headword, reading);
+    return body;
+}
+
+} // namespace dictionary
