@@ -153,16 +153,16 @@ if(TARGET quelvora)
 else()
   set(withViewer OFF)
 endif()
-add_test(NAME install_test
+add_test(NAME install.prefix
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -DPREFIX=${CMAKE_BINARY_DIR}/install_test/prefix -DWITH_VIEWER=${withViewer}
                  -P ${CMAKE_CURRENT_LIST_DIR}/installtest.cmake)
-add_test(NAME package_test
+add_test(NAME install.package
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DOUT_DIR=${CMAKE_BINARY_DIR}/package_test -DVERSION=${PROJECT_VERSION}
                  -DAPPSTREAM_ID=${QUELVORA_APPSTREAM_ID}
                  -P ${CMAKE_CURRENT_LIST_DIR}/packagetest.cmake)
-set_tests_properties(package_test PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+set_tests_properties(install.package PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
 # Both install from the same build folder, where an install writes its manifest.
-set_tests_properties(install_test package_test PROPERTIES RESOURCE_LOCK install_manifest)
+set_tests_properties(install.prefix install.package PROPERTIES RESOURCE_LOCK install_manifest)

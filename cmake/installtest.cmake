@@ -1,4 +1,4 @@
-# install_test: installs the build into a fresh prefix and checks that every file is where
+# install.prefix: installs the build into a fresh prefix and checks that every file is where
 # the desktop, the viewer and man look for it.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -DWITH_VIEWER=ON|OFF -P installtest.cmake
 

@@ -1,4 +1,4 @@
-# package_test: builds the Debian package with CPack and checks its control fields and
+# install.package: builds the Debian package with CPack and checks its control fields and
 # its files.
 #   cmake -DBUILD_DIR=... -DOUT_DIR=... -DVERSION=... -P packagetest.cmake
 

@@ -20,9 +20,9 @@ using namespace dictionary;
 
 namespace {
 
-// The reader's first read takes LineReader::chunkSize bytes. An input that starts with 0xFF is moved behind a
-// line of filler so that its bytes straddle the end of that read, where a CR may arrive
-// without the LF that follows it; the next byte says how far before the boundary it starts.
+// The reader's first read takes LineReader::chunkSize bytes. An input that starts with 0xFF is
+// moved behind a line of filler so that its bytes straddle the end of that read, where a CR may
+// arrive without the LF that follows it; the next byte says how far before the boundary it starts.
 constexpr size_t kFirstRead = dictionary::LineReader::chunkSize;
 
 // The filler's length, 0 without it.

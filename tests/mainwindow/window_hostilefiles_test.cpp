@@ -498,4 +498,4 @@ void HostileTest::manualOfOneLongLineIsShownCut()
 }
 
 QTEST_MAIN(HostileTest)
-#include "hostile_test.moc"
+#include "window_hostilefiles_test.moc"

@@ -721,4 +721,4 @@ void TestViewer::messageBoxesOfTheProgram()
 }
 
 QTEST_MAIN(TestViewer)
-#include "tst_viewer.moc"
+#include "pictureviewer_test.moc"
