@@ -124,9 +124,9 @@ template <typename T> class Blocks
 public:
     void push_back(const T &value)
     {
-        if (blocks_.empty() || blocks_.back().size() == kBlock) {
+        if (blocks_.empty() || blocks_.back().size() == blockSize) {
             blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
+            blocks_.back().reserve(blockSize);
         }
         blocks_.back().push_back(value);
     }
@@ -155,7 +155,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 8192;
+    static constexpr size_t blockSize = 8192;
     std::vector<std::vector<T>> blocks_;
 };
 
@@ -233,7 +233,7 @@ public:
     Checker(const QString &path, const PictureProbe &probe)
         : path_(path), folder_(QFileInfo(path).absoluteDir()), probe_(probe)
     {
-        for (int code = 1; code <= kAllCategories; ++code)
+        for (int code = 1; code <= allCategories; ++code)
             listings_[code] = ListingScan(code);
     }
 
@@ -348,7 +348,7 @@ private:
         QString key; // headword, two spaces, reading: what the jump search would test
     };
     // The first of them only: a file that loses more has more to mend before this matters.
-    static constexpr size_t kLostKept = 1000;
+    static constexpr size_t lostKept = 1000;
     std::vector<LostRecord> lost_;
     int swallowStage_ = 0; // 1: the next line is a swallowed headword, 2: its reading
     qint64 swallowCause_ = 0;
@@ -516,7 +516,7 @@ void Checker::checkBytes()
 void Checker::follow()
 {
     const Line &l = line_;
-    for (int code = 1; code <= kAllCategories; ++code)
+    for (int code = 1; code <= allCategories; ++code)
         did_[code] = listings_[code].step(l);
 
     noteLostRecord();
@@ -562,7 +562,7 @@ void Checker::follow()
         break;
     }
 
-    for (int code = 1; code <= kAllCategories; ++code) {
+    for (int code = 1; code <= allCategories; ++code) {
         if (did_[code] == Did::StoppedAtOverflow && !overflowTold_[code]) {
             add(Severity::Error, FindingCode::ListingOverflow, l.number,
                 listingNames({code}) + QStringLiteral(" stops here: this is one ") +
@@ -574,12 +574,12 @@ void Checker::follow()
         if (did_[code] == Did::StoppedAtCut) {
             QString message =
                 listingNames({code}) +
-                QStringLiteral(" stops at %1 entries, all that it can hold: ").arg(kHitCapacity) +
+                QStringLiteral(" stops at %1 entries, all that it can hold: ").arg(hitCapacity) +
                 listings_[code].record() +
                 QStringLiteral(" and every entry after it are never listed");
-            if (code == kAllCategories)
+            if (code == allCategories)
                 message +=
-                    QStringLiteral("; a search with more than %1 hits fails").arg(kHitCapacity);
+                    QStringLiteral("; a search with more than %1 hits fails").arg(hitCapacity);
             add(Severity::Warning, FindingCode::ListingCut, l.number, message);
         }
     }
@@ -685,7 +685,7 @@ void Checker::tellUnknownLetter(bool recordFollows)
         return;
     const QString start =
         QStringLiteral("'%1' is not a category letter; the seven are ").arg(QChar(u.letter)) +
-        kCategoryLetters;
+        categoryLetterNames;
     // Lines that the letter's record would have had are blank lines too (not counted).
     if (recordFollows && u.linesAfter >= 2) {
         add(Severity::Error, FindingCode::UnknownCategory, u.line,
@@ -693,7 +693,7 @@ void Checker::tellUnknownLetter(bool recordFollows)
                 QStringLiteral(" that starts here is lost: no search or listing finds it, and "
                                "every scan passes over its lines up to the next '/'. Put its "
                                "category's letter on this line"));
-        if (lost_.size() < kLostKept)
+        if (lost_.size() < lostKept)
             lost_.push_back({u.line, u.headword, u.headword + headwordKeySeparator + u.reading});
     } else {
         add(Severity::Warning, FindingCode::UnknownCategory, u.line,
@@ -711,7 +711,7 @@ void Checker::noteLostRecord()
         swallowHeadword_ = line_.text();
         swallowStage_ = 2;
     } else if (swallowStage_ == 2) {
-        if (lost_.size() < kLostKept)
+        if (lost_.size() < lostKept)
             lost_.push_back({swallowCause_, swallowHeadword_,
                              swallowHeadword_ + headwordKeySeparator + line_.text()});
         swallowStage_ = 0;
@@ -800,7 +800,7 @@ QString Checker::overflowEffects()
         effects += bodySearchAbsent();
     }
     const QString listing =
-        aboutListings(listings_, did_, kEveryListing, [](const ListingScan &, Did did) {
+        aboutListings(listings_, did_, everyListing, [](const ListingScan &, Did did) {
             return did == Did::StoppedAtOverflow
                        ? std::optional<Phrase>(
                              Phrase{QStringLiteral("stops here"), QStringLiteral("stop here")})
@@ -808,7 +808,7 @@ QString Checker::overflowEffects()
         });
     if (!listing.isEmpty())
         effects += QStringLiteral("; ") + listing;
-    for (int code = 1; code <= kAllCategories; ++code) {
+    for (int code = 1; code <= allCategories; ++code) {
         if (did_[code] == Did::StoppedAtOverflow)
             overflowTold_[code] = true;
     }
@@ -840,7 +840,7 @@ void Checker::body()
             message += bodySearchAbsent();
         }
         const QString listing = aboutListings(
-            listings_, did_, kEveryListing,
+            listings_, did_, everyListing,
             [](const ListingScan &listing, Did did) -> std::optional<Phrase> {
                 switch (did) {
                 case Did::EndedAtFileEnd:
@@ -885,7 +885,7 @@ void Checker::body()
         else
             message += bodySearchAbsent();
         const QString listing = aboutListings(
-            listings_, did_, {l.marker, kAllCategories},
+            listings_, did_, {l.marker, allCategories},
             [](const ListingScan &listing, Did did) -> std::optional<Phrase> {
                 switch (did) {
                 case Did::Started:
@@ -922,10 +922,10 @@ void Checker::body()
     if (l.crossReference) {
         checkCrossReference(l.number, l.text());
         ++record_.related;
-        if (record_.related == kRelatedSlots) {
+        if (record_.related == relatedSlots) {
             record_.hiddenRelatedLine = l.number;
             record_.hiddenRelated = l.text();
-        } else if (record_.related == kRelatedSlots + 1) {
+        } else if (record_.related == relatedSlots + 1) {
             record_.relatedOverflowLine = l.number;
             record_.relatedOverflowEffects = overflowEffects();
         }
@@ -934,10 +934,10 @@ void Checker::body()
     if (l.picture) {
         checkPicture(l.number, l.text());
         ++record_.pictures;
-        if (record_.pictures == kPictureSlots) {
+        if (record_.pictures == pictureSlots) {
             record_.hiddenPictureLine = l.number;
             record_.hiddenPicture = l.text();
-        } else if (record_.pictures == kPictureSlots + 1) {
+        } else if (record_.pictures == pictureSlots + 1) {
             record_.pictureOverflowLine = l.number;
             record_.pictureOverflowEffects = overflowEffects();
         }
@@ -1004,7 +1004,7 @@ void Checker::closeRecord()
 
 void Checker::finish()
 {
-    for (int code = 1; code <= kAllCategories; ++code)
+    for (int code = 1; code <= allCategories; ++code)
         did_[code] = listings_[code].inRecord() ? Did::TookBody : Did::Idle;
     if (pendingSwallow_ >= 0) {
         report_.findings[size_t(pendingSwallow_)].message.remove(QChar(1));
@@ -1041,7 +1041,7 @@ void Checker::finish()
         }
         message += failure;
         const QString listing =
-            aboutListings(listings_, did_, kEveryListing,
+            aboutListings(listings_, did_, everyListing,
                           [](const ListingScan &listing, Did did) -> std::optional<Phrase> {
                               if (did != Did::TookBody)
                                   return std::nullopt;
@@ -1180,7 +1180,7 @@ void findInKeys(const QString &path, std::unordered_map<std::u16string_view, boo
         return;
     // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
     // it cannot match across two keys.
-    constexpr qsizetype kChunk = 1 << 20;
+    constexpr qsizetype keysChunkLength = 1 << 20;
     QString keys;
     const auto search = [&] {
         for (auto &[term, found] : terms) {
@@ -1209,7 +1209,7 @@ void findInKeys(const QString &path, std::unordered_map<std::u16string_view, boo
             appendCp932(bytes, keys);
             keys += u'\r';
             where = Where::Body;
-            if (keys.size() >= kChunk)
+            if (keys.size() >= keysChunkLength)
                 search();
             break;
         case Where::Body:
@@ -1243,14 +1243,14 @@ void Checker::resolveCrossReferences()
     crossReferences_ = {};
     names = {};
 
-    constexpr size_t kBatch = 4096;
+    constexpr size_t batchSize = 4096;
     const auto view = [](QStringView text) {
         return std::u16string_view(text.utf16(), size_t(text.size()));
     };
-    for (size_t from = 0; from < unresolved.size(); from += kBatch) {
-        const std::vector<qint64> batch(unresolved.begin() + qsizetype(from),
-                                        unresolved.begin() +
-                                            qsizetype(std::min(unresolved.size(), from + kBatch)));
+    for (size_t from = 0; from < unresolved.size(); from += batchSize) {
+        const std::vector<qint64> batch(
+            unresolved.begin() + qsizetype(from),
+            unresolved.begin() + qsizetype(std::min(unresolved.size(), from + batchSize)));
         const std::vector<QString> texts = readLines(path_, batch);
         std::unordered_map<std::u16string_view, bool> terms; // term -> found
         for (const QString &text : texts) {
@@ -1447,7 +1447,7 @@ qsizetype columns(const QString &text)
 // The manual view shows each line of the manual as one row of a list that, at the window's
 // first size, is about 800 pixels wide in a 12-point font: some 96 columns. A wider row is
 // read only by scrolling sideways.
-constexpr qsizetype kManualColumns = 96;
+constexpr qsizetype manualColumns = 96;
 
 void checkManual(const QString &dictionaryPath, CheckReport &report)
 {
@@ -1487,10 +1487,10 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
             if (findBadBytes(bytes).first >= 0 && badLines++ == 0)
                 firstBad = lines;
         }
-        if (bytes.size() > size_t(kManualColumns) / 2) {
+        if (bytes.size() > size_t(manualColumns) / 2) {
             text.resize(0);
             appendCp932(bytes, text);
-            if (const qsizetype width = columns(text); width > kManualColumns) {
+            if (const qsizetype width = columns(text); width > manualColumns) {
                 if (wide.size() < size_t(findingsKeptPerCode))
                     wide.emplace_back(lines, width);
                 else
@@ -1538,7 +1538,7 @@ void checkManual(const QString &dictionaryPath, CheckReport &report)
                            "columns at the window's first size, so the rest is read only by "
                            "scrolling sideways. Break it into shorter lines")
                 .arg(width)
-                .arg(kManualColumns));
+                .arg(manualColumns));
     }
     share.omit(FindingCode::ManualLineTooWide, Severity::Warning, moreWide);
     share.tell(report.findings, path);

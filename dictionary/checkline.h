@@ -2,6 +2,7 @@
 
 #include "dictionary/checkbytes.h"
 #include "dictionary/cp932.h"
+#include "dictionary/recordformat.h"
 #include "dictionary/resulttables.h"
 
 #include <QString>
@@ -11,10 +12,9 @@
 namespace dictionary::checking {
 
 // The capacities of the result tables, which the checker's model of the scans follows.
-constexpr int kRelatedSlots = ResultTables::relatedSlots; // 21, of which the viewer shows 20
-constexpr int kPictureSlots = ResultTables::pictureSlots; // 11, of which the viewer shows 10
-constexpr int kHitCapacity = ResultTables::hitCapacity;
-constexpr int kAllCategories = 8;
+constexpr int relatedSlots = ResultTables::relatedSlots; // 21, of which the viewer shows 20
+constexpr int pictureSlots = ResultTables::pictureSlots; // 11, of which the viewer shows 10
+constexpr int hitCapacity = ResultTables::hitCapacity;
 
 // One line of the file, classified once for every scan that the checker follows. Like the
 // scans, the checker decodes only the lines whose text it needs.

@@ -36,7 +36,7 @@ enum class Did {
 class ListingScan
 {
 public:
-    explicit ListingScan(int code = kAllCategories) : code_(code) {}
+    explicit ListingScan(int code = allCategories) : code_(code) {}
 
     Did step(const Line &line)
     {
@@ -46,7 +46,7 @@ public:
         case State::Outside:
             if (line.fileEnd)
                 return stop(Did::StoppedAtFileEnd);
-            if (line.marker && (code_ == kAllCategories || line.marker == code_)) {
+            if (line.marker && (code_ == allCategories || line.marker == code_)) {
                 state_ = State::Headword;
                 recordLine_ = line.number;
                 related_ = pictures_ = 0;
@@ -66,16 +66,16 @@ public:
         // Past the last place of the tables, even the first cross-reference or picture
         // line of a record has no slot to go to.
         if (line.crossReference || line.picture) {
-            if (hits_ == kHitCapacity)
+            if (hits_ == hitCapacity)
                 return stop(Did::StoppedAtCut);
-            if (line.crossReference && ++related_ > kRelatedSlots)
+            if (line.crossReference && ++related_ > relatedSlots)
                 return stop(Did::StoppedAtOverflow);
-            if (line.picture && ++pictures_ > kPictureSlots)
+            if (line.picture && ++pictures_ > pictureSlots)
                 return stop(Did::StoppedAtOverflow);
             return Did::TookBody;
         }
         if (line.recordEnd || line.fileEnd) {
-            if (hits_ == kHitCapacity)
+            if (hits_ == hitCapacity)
                 return stop(Did::StoppedAtCut);
             ++hits_;
             state_ = State::Outside;
@@ -141,6 +141,6 @@ QString aboutListings(const std::array<ListingScan, 9> &listings, const std::arr
     return parts.join(QStringLiteral("; "));
 }
 
-inline const std::vector<int> kEveryListing = {1, 2, 3, 4, 5, 6, 7, 8};
+inline const std::vector<int> everyListing = {1, 2, 3, 4, 5, 6, 7, 8};
 
 } // namespace dictionary::checking

@@ -17,14 +17,14 @@ QString lfFix(const QString &name)
         .arg(name);
 }
 
-const QString kCategoryLetters =
+const QString categoryLetterNames =
     QStringLiteral("Y (terms), G (books), H (headquarters), P (persons), C (churches), "
                    "K (other) and D (place names)");
 
 QString quoted(const QString &text)
 {
-    constexpr qsizetype kLongest = 40;
-    QString shown = text.size() > kLongest ? text.first(kLongest) : text;
+    constexpr qsizetype longestQuote = 40;
+    QString shown = text.size() > longestQuote ? text.first(longestQuote) : text;
     if (!shown.isEmpty() && shown.back().isHighSurrogate())
         shown.chop(1);
     for (QChar &c : shown) {
@@ -61,7 +61,7 @@ QString listingNames(const std::vector<int> &codes)
     QStringList letters;
     bool all = false;
     for (int code : codes) {
-        if (code == kAllCategories)
+        if (code == allCategories)
             all = true;
         else
             letters << QString(QChar(markerLetter(code)));

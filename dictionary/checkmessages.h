@@ -14,7 +14,7 @@ QString utf8Fix(const QString &name);
 QString lfFix(const QString &name);
 
 // The seven category letters and what each stands for.
-extern const QString kCategoryLetters;
+extern const QString categoryLetterNames;
 
 // Dictionary text inside a message: quoted, shortened, and with control characters made
 // visible so that a message stays on one line.

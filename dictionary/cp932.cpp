@@ -12,7 +12,7 @@ namespace {
 
 // Single bytes: ASCII as itself, the half-width katakana 0xA1..0xDF at U+FF61..U+FF9F, and
 // the bytes Windows maps on its own. Lead bytes and nothing else are 0 here.
-constexpr auto kSingle = [] {
+constexpr auto singleByteTable = [] {
     struct Table
     {
         char16_t v[256];
@@ -29,7 +29,7 @@ constexpr auto kSingle = [] {
     return t;
 }();
 
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t replacementCharacter = 0xFFFD;
 
 inline int leadRow(unsigned char lead)
 {
@@ -40,7 +40,7 @@ inline char16_t pairOf(unsigned char lead, unsigned char trail)
 {
     if (trail < 0x40 || trail > 0xFC)
         return 0;
-    return kCp932Pairs[leadRow(lead)][trail - 0x40];
+    return cp932PairTable[leadRow(lead)][trail - 0x40];
 }
 
 } // namespace
@@ -68,7 +68,7 @@ std::string_view cp932UniqueEncoding(char16_t c)
         };
         for (int b = 0; b < 256; ++b) {
             if (!isCp932Lead(b))
-                note(kSingle.v[b], b, 0);
+                note(singleByteTable.v[b], b, 0);
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isCp932Lead(lead))
@@ -80,7 +80,7 @@ std::string_view cp932UniqueEncoding(char16_t c)
         }
         return r;
     }();
-    if (c == kReplacement || reverse->count[c] != 1)
+    if (c == replacementCharacter || reverse->count[c] != 1)
         return {};
     const auto *b = reinterpret_cast<const char *>(reverse->bytes[c]);
     return std::string_view(b, isCp932Lead(reverse->bytes[c][0]) ? 2 : 1);
@@ -98,7 +98,7 @@ std::string_view cp932Encoding(char16_t c)
         unsigned rank[65536];
         std::fill(std::begin(rank), std::end(rank), ~0u);
         auto offer = [&](char16_t ch, unsigned r, unsigned char b0, unsigned char b1, int n) {
-            if (ch == kReplacement || r >= rank[ch])
+            if (ch == replacementCharacter || r >= rank[ch])
                 return;
             rank[ch] = r;
             f->bytes[ch][0] = b0;
@@ -107,7 +107,7 @@ std::string_view cp932Encoding(char16_t c)
         };
         for (int b = 0; b < 256; ++b) {
             if (!isCp932Lead(b))
-                offer(kSingle.v[b], unsigned(b), b, 0, 1);
+                offer(singleByteTable.v[b], unsigned(b), b, 0, 1);
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isCp932Lead(lead))
@@ -165,7 +165,7 @@ qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
             }
         }
         // A single byte, or a lead byte that makes no character with the next byte.
-        *o++ = isCp932Lead(b) ? kReplacement : kSingle.v[b];
+        *o++ = isCp932Lead(b) ? replacementCharacter : singleByteTable.v[b];
         ++p;
     }
     return o - out;
@@ -190,10 +190,10 @@ QString foldToCp932(const QString &text)
 {
     QString folded = text;
     for (QChar &c : folded) {
-        const auto *row =
-            std::lower_bound(std::begin(kCp932Folding), std::end(kCp932Folding), c.unicode(),
-                             [](const auto &entry, char16_t key) { return entry[0] < key; });
-        if (row != std::end(kCp932Folding) && (*row)[0] == c.unicode())
+        const auto *row = std::lower_bound(
+            std::begin(cp932FoldingTable), std::end(cp932FoldingTable), c.unicode(),
+            [](const auto &entry, char16_t key) { return entry[0] < key; });
+        if (row != std::end(cp932FoldingTable) && (*row)[0] == c.unicode())
             c = QChar((*row)[1]);
     }
     return folded;

@@ -79,7 +79,7 @@ std::string lines(const std::string &prefix, int count)
     return s;
 }
 
-const std::string kArrow = "\x81\xA8";
+const std::string arrow = "\x81\xA8";
 
 } // namespace
 
@@ -118,8 +118,8 @@ TEST(FailureDetail, TellsWhyAndWhere)
          Reason::TooManyHits, 1 + 5002 * 5},
         // Line 1 title, 2 to 4 marker, headword, reading; the 22nd cross-reference is line 26.
         {"22nd cross-reference",
-         title + "Y\r\nw\r\nr\r\n" + lines(kArrow + "t", 22) + "/\r\n*end\r\n", Op::Headword, "w",
-         0, Reason::TooManyRelated, 26},
+         title + "Y\r\nw\r\nr\r\n" + lines(arrow + "t", 22) + "/\r\n*end\r\n", Op::Headword, "w", 0,
+         Reason::TooManyRelated, 26},
         {"12th picture", title + "Y\r\nw\r\nr\r\nbody\r\n" + lines("pic=p", 12) + "/\r\n*end\r\n",
          Op::Body, "nothing", 0, Reason::TooManyPictures, 17},
         {"12th picture in a listing", title + "Y\r\nw\r\nr\r\n" + lines("pic=p", 12) + "/\r\n",

@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<ResultTables> tables = std::make_unique<ResultTables>();
 };
 
-const std::string kTitle = "改訂ヴェルタ事典 辞書";
+const std::string titleLine = "改訂ヴェルタ事典 辞書";
 
 std::vector<std::string> record(const std::string &marker, const std::string &headword,
                                 const std::string &reading,
@@ -81,7 +81,7 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 
 TEST_F(ScansTest, HitTitleBodyAndSlots)
 {
-    write(file(join({{kTitle},
+    write(file(join({{titleLine},
                      record("Y", "星環", "せいかん",
                             {"第一段。", "→光の門", "", "pic=img/a.png", "第二段。",
                              "前→後 pic=x.png", "本文 pic=b.jpg"}),
@@ -109,7 +109,7 @@ TEST_F(ScansTest, HitTitleBodyAndSlots)
 TEST_F(ScansTest, WhatEachSearchFinds)
 {
     const std::string bytes = file(join({
-        {kTitle, "Y ", "y", "Ｙ", "前置きの行"}, // none of these starts a record
+        {titleLine, "Y ", "y", "Ｙ", "前置きの行"}, // none of these starts a record
         record("Y", "光の門", "ひかりのもん", {"門は東に開く。", "→星環"}),
         record("G", "光の書", "ひかりのしょ", {"PIC=大文字は本文", "Ｙ", "Y", "/ ", "／"}),
         record("P", "Abc", "えーびーしー", {"→光の門", "pic=光.png"}),
@@ -160,7 +160,8 @@ TEST_F(ScansTest, WhatEachSearchFinds)
     }
     // That record runs to the next "/" line.
     const QString y = title("/ ", "／");
-    write(file(join({{kTitle}, record("G", "書", "しょ", {"Y", "/ ", "／", "本文"}), {"*end"}})));
+    write(
+        file(join({{titleLine}, record("G", "書", "しょ", {"Y", "/ ", "／", "本文"}), {"*end"}})));
     EXPECT_EQ(run(Op::List, "1").titles, QStringList{y});
     EXPECT_EQ(tables->naiyou[0], u"【/ 】 《 ／ 》\r\n\r\n本文\r\n"_qs);
     EXPECT_TRUE(run(Op::List, "8").titles.size() == 1);
@@ -182,51 +183,51 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
     const std::vector<Case> cases = {
         {"empty file", {}, false, Op::Headword, "x", Outcome::Completed, {}},
         {"empty file body", {}, false, Op::Body, "x", Outcome::Completed, {}},
-        {"title and end only", {kTitle, "*end"}, true, Op::Body, "x", Outcome::Completed, {}},
+        {"title and end only", {titleLine, "*end"}, true, Op::Body, "x", Outcome::Completed, {}},
         {"no *end after a record end",
-         join({{kTitle}, record("Y", "甲", "こう")}),
+         join({{titleLine}, record("Y", "甲", "こう")}),
          false,
          Op::Headword,
          u"甲"_qs,
          Outcome::Completed,
          {a}},
         {"no *end after a record end, body",
-         join({{kTitle}, record("Y", "甲", "こう")}),
+         join({{titleLine}, record("Y", "甲", "こう")}),
          true,
          Op::Body,
          u"甲"_qs,
          Outcome::Completed,
          {a}},
         {"no *end, list 8",
-         join({{kTitle}, record("Y", "甲", "こう")}),
+         join({{titleLine}, record("Y", "甲", "こう")}),
          true,
          Op::List,
          "8",
          Outcome::Completed,
          {a}},
         {"lines after the last record and no *end",
-         join({{kTitle}, record("Y", "甲", "こう"), {"余白"}}),
+         join({{titleLine}, record("Y", "甲", "こう"), {"余白"}}),
          true,
          Op::Headword,
          u"甲"_qs,
          Outcome::Failed,
          {a}},
         {"a stray / and no *end",
-         join({{kTitle}, record("Y", "甲", "こう"), {"/"}}),
+         join({{titleLine}, record("Y", "甲", "こう"), {"/"}}),
          true,
          Op::Body,
          u"甲"_qs,
          Outcome::Failed,
          {a}},
         {"file ends inside a record",
-         {kTitle, "Y", "甲", "こう", "本文"},
+         {titleLine, "Y", "甲", "こう", "本文"},
          true,
          Op::Headword,
          u"甲"_qs,
          Outcome::Failed,
          {}},
         {"file ends after the marker",
-         {kTitle, "Y"},
+         {titleLine, "Y"},
          true,
          Op::Body,
          u"甲"_qs,
@@ -240,7 +241,7 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
          Outcome::Completed,
          {a}},
         {"skip passes over *end",
-         join({{kTitle}, record("Y", "甲", "こう"), {"Y", "乙", "おつ", "*end"}}),
+         join({{titleLine}, record("Y", "甲", "こう"), {"Y", "乙", "おつ", "*end"}}),
          true,
          Op::Headword,
          u"甲"_qs,
@@ -248,7 +249,7 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
          {a}},
         // A record without its "/" hides what follows up to the next "/".
         {"missing / hides the next record",
-         join({{kTitle, "Y", "甲", "こう", "本文"},
+         join({{titleLine, "Y", "甲", "こう", "本文"},
                record("Y", "乙", "おつ"),
                record("Y", "丙", "へい"),
                {"*end"}}),
@@ -258,7 +259,7 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
          Outcome::Completed,
          {}},
         {"missing / joins the next record, body",
-         join({{kTitle, "Y", "甲", "こう", "本文"},
+         join({{titleLine, "Y", "甲", "こう", "本文"},
                record("Y", "乙", "おつ"),
                record("Y", "丙", "へい"),
                {"*end"}}),
@@ -269,35 +270,41 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
          {a}},
         // "*end" inside a record's body.
         {"*end in a matching record ends the search",
-         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "甲乙", "こうおつ")}),
+         join({{titleLine}, record("Y", "甲", "こう", {"*end"}), record("Y", "甲乙", "こうおつ")}),
          true,
          Op::Headword,
          u"甲"_qs,
          Outcome::Completed,
          {}},
         {"*end in a record that does not match is passed over",
-         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ"), {"*end"}}),
+         join({{titleLine},
+               record("Y", "甲", "こう", {"*end"}),
+               record("Y", "乙", "おつ"),
+               {"*end"}}),
          true,
          Op::Headword,
          u"乙"_qs,
          Outcome::Completed,
          {b}},
         {"*end in any record ends the body search",
-         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ"), {"*end"}}),
+         join({{titleLine},
+               record("Y", "甲", "こう", {"*end"}),
+               record("Y", "乙", "おつ"),
+               {"*end"}}),
          true,
          Op::Body,
          u"乙"_qs,
          Outcome::Completed,
          {}},
         {"*end in a listed record is its last body line",
-         join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")}),
+         join({{titleLine}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")}),
          true,
          Op::List,
          "8",
          Outcome::Completed,
          {a, b}},
         {"*end in a record of another category ends the listing",
-         join({{kTitle},
+         join({{titleLine},
                record("Y", "甲", "こう"),
                record("G", "乙", "おつ", {"*end"}),
                record("Y", "丙", "へい"),
@@ -318,7 +325,8 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
         EXPECT_EQ(r.outcome, k.outcome) << k.name;
         EXPECT_EQ(r.titles, k.titles) << k.name;
     }
-    write(file(join({{kTitle}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")})));
+    write(
+        file(join({{titleLine}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")})));
     run(Op::List, "1");
     EXPECT_EQ(tables->naiyou[0], u"【甲】 《 こう 》\r\n\r\n*end\r\n"_qs);
     QFile::remove(path);
@@ -338,8 +346,10 @@ TEST_F(ScansTest, SlotCapacities)
         std::vector<std::string> body = lines(xrefs, "→語");
         const auto p = lines(pics, "pic=p");
         body.insert(body.end(), p.begin(), p.end());
-        return file(join(
-            {{kTitle}, record("Y", headword, "よみ", body), record("G", "後", "あと"), {"*end"}}));
+        return file(join({{titleLine},
+                          record("Y", headword, "よみ", body),
+                          record("G", "後", "あと"),
+                          {"*end"}}));
     };
     // 21 and 11 are stored whole.
     for (Op op : {Op::Headword, Op::Body, Op::List}) {
@@ -383,7 +393,7 @@ TEST_F(ScansTest, SlotCapacities)
 TEST_F(ScansTest, HitCapacityAndEmptying)
 {
     auto many = [](int count) {
-        std::string bytes = file({kTitle});
+        std::string bytes = file({titleLine});
         const std::string rec = file(record("Y", "同名", "どうめい", {"→他", "pic=a.png", "本文"}));
         for (int i = 0; i < count; ++i)
             bytes += rec;
@@ -401,7 +411,7 @@ TEST_F(ScansTest, HitCapacityAndEmptying)
     EXPECT_EQ(tables->kensu(), 5001);
 
     // A smaller search leaves nothing of the large one in any place.
-    write(file(join({{kTitle}, record("Y", "一", "いち"), {"*end"}})));
+    write(file(join({{titleLine}, record("Y", "一", "いち"), {"*end"}})));
     run(Op::Headword, u"一"_qs);
     EXPECT_EQ(tables->kensu(), 1);
     for (int h = 1; h < ResultTables::hitCapacity; ++h) {
@@ -453,7 +463,7 @@ TEST_F(ScansTest, TitleLookup)
         QString expected;
     };
     const std::vector<Case> cases = {
-        {{kTitle, "Y", "辞書", "じしょ", "/", "*end"}, QString::fromUtf8(kTitle)},
+        {{titleLine, "Y", "辞書", "じしょ", "/", "*end"}, QString::fromUtf8(titleLine)},
         {{"前書き", "Y", "見出し 辞書", "じしょ", "/"}, u"見出し 辞書"_qs}, // inside a record
         {{"題名なし", "*end"}, u"元の題"_qs},                               // no line: kept
         {{"辞", "書"}, u"元の題"_qs},
@@ -478,7 +488,7 @@ TEST_F(ScansTest, TitleLookup)
 TEST_F(ScansTest, SearchesFindCharactersWithSeveralEncodings)
 {
     // "∵" is both 81 E6 and 87 9A; "ⅰ" both EE EF and FA 40; 85 40 decodes to U+FFFD "@".
-    const std::string bytes = file({kTitle}) + "Y\r\nA\r\na\r\n\x87\x9A\r\n/\r\n" +
+    const std::string bytes = file({titleLine}) + "Y\r\nA\r\na\r\n\x87\x9A\r\n/\r\n" +
                               "Y\r\nB\r\nb\r\n\xEE\xEF\x81\xE6\r\n/\r\n" +
                               "Y\r\nC\r\nc\r\n\x85\x40\r\n/\r\n*end\r\n";
     write(bytes);
@@ -488,7 +498,7 @@ TEST_F(ScansTest, SearchesFindCharactersWithSeveralEncodings)
     EXPECT_EQ(run(Op::Body, u"Aa∵"_qs).titles, QStringList{u"A 《 a 》"_qs});
 
     // The headword search tests its bytes the same way before it decodes a record.
-    const std::string headwords = file({kTitle}) + "Y\r\n\x87\x9A\r\n\xEE\xEF\r\n/\r\n" +
+    const std::string headwords = file({titleLine}) + "Y\r\n\x87\x9A\r\n\xEE\xEF\r\n/\r\n" +
                                   "Y\r\n\x81\xE6\r\n\xFA\x40\r\n/\r\n" +
                                   "Y\r\n\x85\x40\r\nx\r\n/\r\n*end\r\n";
     write(headwords);
@@ -502,7 +512,8 @@ TEST_F(ScansTest, CodeWithoutCategoryListsNothing)
 {
     // Only 1 to 8 name categories; a line that holds one NUL byte is no marker for any code.
     const std::string nul(1, '\0');
-    write(file(join({{kTitle}, record(nul, "甲", "こう"), record("Y", "乙", "おつ"), {"*end"}})));
+    write(
+        file(join({{titleLine}, record(nul, "甲", "こう"), record("Y", "乙", "おつ"), {"*end"}})));
     for (const char *code : {"0", "9", "-1", "42"})
         EXPECT_EQ(run(Op::List, code).titles, QStringList{}) << code;
     EXPECT_EQ(run(Op::List, "8").titles, QStringList{title("乙", "おつ")});

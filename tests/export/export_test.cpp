@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kSample = QStringLiteral(SAMPLE_DIR "/quelvora.jtn");
-const QString kEpubcheck = QStringLiteral("/usr/share/java/epubcheck.jar");
+const QString samplePath = QStringLiteral(SAMPLE_DIR "/quelvora.jtn");
+const QString epubcheckJar = QStringLiteral("/usr/share/java/epubcheck.jar");
 
 QByteArray readAll(const QString &path)
 {
@@ -59,12 +59,12 @@ QString writeDictionary(const QString &folder, const std::string &utf8Lines)
 #define EXPECT_EPUBCHECK_CLEAN(epub)                                                               \
     do {                                                                                           \
         const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));               \
-        if (java.isEmpty() || !QFileInfo::exists(kEpubcheck))                                      \
+        if (java.isEmpty() || !QFileInfo::exists(epubcheckJar))                                    \
             GTEST_SKIP() << "epubcheck needs Java and the Debian package epubcheck "               \
                             "(scripts/setup installs both)";                                       \
         QProcess check;                                                                            \
         check.setProcessChannelMode(QProcess::MergedChannels);                                     \
-        check.start(java, {QStringLiteral("-jar"), kEpubcheck, (epub)});                           \
+        check.start(java, {QStringLiteral("-jar"), epubcheckJar, (epub)});                         \
         ASSERT_TRUE(check.waitForFinished(300000));                                                \
         const QByteArray report = check.readAll();                                                 \
         EXPECT_EQ(check.exitCode(), 0) << report.constData();                                      \
@@ -105,7 +105,7 @@ TEST(Export, SampleAsWebEdition)
     QTemporaryDir out;
     const QString dir = out.filePath(QStringLiteral("web"));
     const ToolRun run =
-        runJtntool({QStringLiteral("export"), kSample, QStringLiteral("--html"), dir});
+        runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--html"), dir});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
 
     for (const char *name :
@@ -136,7 +136,7 @@ TEST(Export, SampleAsEpubPassesEpubcheck)
     QTemporaryDir out;
     const QString epub = out.filePath(QStringLiteral("sample.epub"));
     const ToolRun run =
-        runJtntool({QStringLiteral("export"), kSample, QStringLiteral("--epub"), epub});
+        runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     const QByteArray bytes = readAll(epub);
     // The first member is "mimetype", stored, so that the file says what it is at byte 30.
@@ -155,24 +155,24 @@ TEST(Export, RefusesToOverwrite)
     const QString epub = out.filePath(QStringLiteral("book.epub"));
     fixtures::writeFile(epub, "not yet a book");
 
-    ToolRun run = runJtntool({QStringLiteral("export"), kSample, QStringLiteral("--html"), dir});
+    ToolRun run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--html"), dir});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("not empty")) << run.err.constData();
     EXPECT_EQ(filesUnder(dir), QStringList{QStringLiteral("mine.txt")});
-    run = runJtntool({QStringLiteral("export"), kSample, QStringLiteral("--epub"), epub});
+    run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(readAll(epub), "not yet a book");
 
     // With --force the folder is written into, what was there stays; OUT is replaced.
-    run = runJtntool({QStringLiteral("export"), kSample, QStringLiteral("--html"), dir,
+    run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--html"), dir,
                       QStringLiteral("--force")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(readAll(QDir(dir).filePath(QStringLiteral("mine.txt"))), "keep");
     EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("index.html"))));
-    run = runJtntool({QStringLiteral("--force"), QStringLiteral("export"), kSample,
+    run = runJtntool({QStringLiteral("--force"), QStringLiteral("export"), samplePath,
                       QStringLiteral("--epub"), epub});
     EXPECT_EQ(run.exitCode, 2); // options of export follow the word export
-    run = runJtntool({QStringLiteral("export"), kSample, QStringLiteral("--epub"), epub,
+    run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub,
                       QStringLiteral("--force")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(readAll(epub).mid(30, 8), "mimetype");

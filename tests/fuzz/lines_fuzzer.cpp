@@ -23,14 +23,14 @@ namespace {
 // The reader's first read takes LineReader::chunkSize bytes. An input that starts with 0xFF is
 // moved behind a line of filler so that its bytes straddle the end of that read, where a CR may
 // arrive without the LF that follows it; the next byte says how far before the boundary it starts.
-constexpr size_t kFirstRead = dictionary::LineReader::chunkSize;
+constexpr size_t firstRead = dictionary::LineReader::chunkSize;
 
 // The filler's length, 0 without it.
 size_t fillerLength(std::string_view input)
 {
     if (input.size() < 2 || uint8_t(input[0]) != 0xFF)
         return 0;
-    return kFirstRead - uint8_t(input[1]);
+    return firstRead - uint8_t(input[1]);
 }
 
 std::string fileBytes(std::string_view input)

@@ -9,16 +9,16 @@ namespace {
 using dictionary::Outcome;
 using dictionary::ResultTables;
 
-const QString kArrow = QStringLiteral("→");
-const QString kPic = QStringLiteral("pic=");
-const QString kRecordEnd = QStringLiteral("/");
-const QString kFileEnd = QStringLiteral("*end");
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kLetters[] = {u"Y"_qs, u"G"_qs, u"H"_qs, u"P"_qs, u"C"_qs, u"K"_qs, u"D"_qs};
+const QString arrowMark = QStringLiteral("→");
+const QString pictureMark = QStringLiteral("pic=");
+const QString recordEnd = QStringLiteral("/");
+const QString fileEnd = QStringLiteral("*end");
+const QString crLf = QStringLiteral("\r\n");
+const QString letters[] = {u"Y"_qs, u"G"_qs, u"H"_qs, u"P"_qs, u"C"_qs, u"K"_qs, u"D"_qs};
 
 bool isAnyMarker(const QString &line)
 {
-    for (const QString &letter : kLetters) {
+    for (const QString &letter : letters) {
         if (line == letter)
             return true;
     }
@@ -29,7 +29,7 @@ bool isListed(const QString &line, int code)
 {
     if (code == 8)
         return isAnyMarker(line);
-    return code >= 1 && code <= 7 && line == kLetters[code - 1];
+    return code >= 1 && code <= 7 && line == letters[code - 1];
 }
 
 QString hitTitle(const QString &headword, const QString &reading)
@@ -39,7 +39,7 @@ QString hitTitle(const QString &headword, const QString &reading)
 
 QString bodyHeader(const QString &headword, const QString &reading)
 {
-    return u"【"_qs + headword + u"】"_qs + u" 《 "_qs + reading + u" 》"_qs + kCrLf + kCrLf;
+    return u"【"_qs + headword + u"】"_qs + u" 《 "_qs + reading + u" 》"_qs + crLf + crLf;
 }
 
 // Reading as the scans do it: only the record loop asks whether a further line exists;
@@ -72,7 +72,7 @@ Result failed(Result r)
 template <typename IsMarker> bool markerScan(Lines &in, QString &found, IsMarker isMarker)
 {
     while (in.read(found)) {
-        if (found == kFileEnd || isMarker(found))
+        if (found == fileEnd || isMarker(found))
             return true;
     }
     return false;
@@ -116,7 +116,7 @@ Result headwordSearch(const std::vector<QString> &lines, const QString &text)
             return r;
         if (!markerScan(in, line, isAnyMarker))
             return failed(r);
-        if (line == kFileEnd)
+        if (line == fileEnd)
             return r;
         if (!in.read(headword) || !in.read(reading))
             return failed(r);
@@ -124,7 +124,7 @@ Result headwordSearch(const std::vector<QString> &lines, const QString &text)
             do {
                 if (!in.read(line))
                     return failed(r);
-            } while (line != kRecordEnd);
+            } while (line != recordEnd);
             continue;
         }
         // The record's lines go straight into the places of hit kensu, which must exist.
@@ -135,28 +135,28 @@ Result headwordSearch(const std::vector<QString> &lines, const QString &text)
         for (;;) {
             if (!in.read(line))
                 return failed(r);
-            if (line.contains(kArrow)) {
+            if (line.contains(arrowMark)) {
                 if (!placeExists || related == ResultTables::relatedSlots)
                     return failed(r);
                 hit.related[related++] = line;
                 line.clear();
             }
-            if (line.contains(kPic)) {
+            if (line.contains(pictureMark)) {
                 if (!placeExists || pictures == ResultTables::pictureSlots)
                     return failed(r);
                 hit.pictures[pictures++] = line;
                 line.clear();
             }
-            if (line == kRecordEnd) {
+            if (line == recordEnd) {
                 if (!placeExists)
                     return failed(r);
                 hit.title = hitTitle(headword, reading);
                 r.hits.push_back(hit);
                 break;
             }
-            if (line == kFileEnd)
+            if (line == fileEnd)
                 return r;
-            hit.body += line + kCrLf;
+            hit.body += line + crLf;
         }
     }
 }
@@ -171,7 +171,7 @@ Result bodySearch(const std::vector<QString> &lines, const QString &text)
             return r;
         if (!markerScan(in, line, isAnyMarker))
             return failed(r);
-        if (line == kFileEnd)
+        if (line == fileEnd)
             return r;
         if (!in.read(headword) || !in.read(reading))
             return failed(r);
@@ -182,24 +182,24 @@ Result bodySearch(const std::vector<QString> &lines, const QString &text)
         for (;;) {
             if (!in.read(line))
                 return failed(r);
-            if (line == kFileEnd)
+            if (line == fileEnd)
                 return r;
-            if (line == kRecordEnd)
+            if (line == recordEnd)
                 break;
-            if (line.contains(kArrow)) {
+            if (line.contains(arrowMark)) {
                 if (related == ResultTables::relatedSlots)
                     return failed(r);
                 hit.related[related++] = line;
                 line.clear();
             }
-            if (line.contains(kPic)) {
+            if (line.contains(pictureMark)) {
                 if (pictures == ResultTables::pictureSlots)
                     return failed(r);
                 hit.pictures[pictures++] = line;
                 line.clear();
             }
             joined += line;
-            hit.body += line + kCrLf;
+            hit.body += line + crLf;
         }
         if ((headword + reading + joined).contains(text)) {
             if (r.hits.size() == size_t(ResultTables::hitCapacity))
@@ -219,7 +219,7 @@ Result categoryListing(const std::vector<QString> &lines, int code)
     for (;;) {
         if (!in.further())
             return r;
-        if (!markerScan(in, line, listed) || line == kFileEnd)
+        if (!markerScan(in, line, listed) || line == fileEnd)
             return r;
         if (!in.read(headword) || !in.read(reading))
             return r;
@@ -230,23 +230,23 @@ Result categoryListing(const std::vector<QString> &lines, int code)
         for (;;) {
             if (!in.read(line))
                 return r;
-            if (line.contains(kArrow)) {
+            if (line.contains(arrowMark)) {
                 if (!placeExists || related == ResultTables::relatedSlots)
                     return r;
                 hit.related[related++] = line;
                 line.clear();
             }
-            if (line.contains(kPic)) {
+            if (line.contains(pictureMark)) {
                 if (!placeExists || pictures == ResultTables::pictureSlots)
                     return r;
                 hit.pictures[pictures++] = line;
                 line.clear();
             }
-            if (line == kRecordEnd)
+            if (line == recordEnd)
                 break;
-            hit.body += line + kCrLf;
+            hit.body += line + crLf;
             // A file end line inside a taken record is the last line of its body.
-            if (line == kFileEnd)
+            if (line == fileEnd)
                 break;
         }
         if (!placeExists)

@@ -36,8 +36,8 @@ using dictionary::ResultTables;
 
 namespace {
 
-constexpr size_t kFirstRead = dictionary::LineReader::chunkSize;
-constexpr size_t kMaxText = 32;
+constexpr size_t firstRead = dictionary::LineReader::chunkSize;
+constexpr size_t maxTextLength = 32;
 
 struct Input
 {
@@ -53,7 +53,7 @@ bool parse(std::string_view data, Input &in)
         return false;
     const auto flags = uint8_t(data[0]);
     in.code = flags & 0x0F;
-    const size_t textLength = std::min<size_t>(uint8_t(data[1]), kMaxText);
+    const size_t textLength = std::min<size_t>(uint8_t(data[1]), maxTextLength);
     data.remove_prefix(2);
     size_t before = 0;
     const bool straddle = (flags & 0xF0) == 0xF0;
@@ -69,7 +69,7 @@ bool parse(std::string_view data, Input &in)
     data.remove_prefix(textLength);
     if (straddle) {
         // A line outside records: the marker scan reads it and goes on.
-        in.filler = kFirstRead - 2 - before;
+        in.filler = firstRead - 2 - before;
         in.file.assign(in.filler, 'x');
         in.file += "\r\n";
     }

@@ -49,11 +49,11 @@ namespace {
 
 // AddressSanitizer reserves terabytes of address space, so no limit on it can be set.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+constexpr bool underAddressSanitizer = true;
 #elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool underAddressSanitizer = false;
 #endif
 
 // Lines given in UTF-8, stored in CP932, each followed by lineEnd.
@@ -65,12 +65,12 @@ std::string lines(const std::vector<std::string> &utf8Lines, const std::string &
     return bytes;
 }
 
-const std::string kTitle = "改訂ヴェルタ事典 辞書";
+const std::string titleLine = "改訂ヴェルタ事典 辞書";
 
 // A title line, two records and the file end line.
-const std::vector<std::string> kWellFormed = {kTitle, "Y",         "甲",  "こう", "本文の一行",
-                                              "→乙",  "pic=a.png", "/",   "G",    "乙",
-                                              "おつ", "/",         "*end"};
+const std::vector<std::string> wellFormed = {titleLine, "Y",         "甲",  "こう", "本文の一行",
+                                             "→乙",     "pic=a.png", "/",   "G",    "乙",
+                                             "おつ",    "/",         "*end"};
 
 // Bytes of a fixed generator: the same on every platform, unlike the standard distributions.
 std::string randomBytes(size_t size, unsigned seed)
@@ -113,10 +113,10 @@ struct Expected
     QString title;
 };
 
-const QString kKeptTitle = u"元の題"_qs;
+const QString keptTitle = u"元の題"_qs;
 
 // The outcome of a file that is not an ordinary file, or is missing.
-const Expected kRefused = {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle};
+const Expected refusedOutcomes = {Outcome::Failed, {}, Outcome::Failed, {}, {}, keptTitle};
 
 class HostileTest : public ::testing::Test
 {
@@ -132,7 +132,7 @@ protected:
 
     QString lookUpTitle()
     {
-        QString jisyomei = kKeptTitle;
+        QString jisyomei = keptTitle;
         dictionary::titleLookup(path, jisyomei);
         return jisyomei;
     }
@@ -159,7 +159,7 @@ protected:
 TEST_F(HostileTest, BrokenBytes)
 {
     const QString a = title("甲", "こう"), b = title("乙", "おつ");
-    const QString dictionaryTitle = QString::fromUtf8(kTitle);
+    const QString dictionaryTitle = QString::fromUtf8(titleLine);
 
     // With this seed no line of the random bytes is a marker letter or "*end" and none
     // holds "辞書": the marker scan reads to the end of the file and its next read fails.
@@ -177,7 +177,7 @@ TEST_F(HostileTest, BrokenBytes)
     // A lone LF is an ordinary character: the whole file is one line, the title line, and
     // it is neither a marker nor "*end", so the marker scan's next read fails.
     std::string lfOnly;
-    for (const std::string &line : kWellFormed)
+    for (const std::string &line : wellFormed)
         lfOnly += line + "\n";
 
     const QString nulReading = u"甲 《 \0 》"_qs;
@@ -188,14 +188,14 @@ TEST_F(HostileTest, BrokenBytes)
         Expected expected;
     };
     const std::vector<Case> cases = {
-        {"empty file", "", {Outcome::Completed, {}, Outcome::Completed, {}, {}, kKeptTitle}},
-        {"random binary", random, {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle}},
+        {"empty file", "", {Outcome::Completed, {}, Outcome::Completed, {}, {}, keptTitle}},
+        {"random binary", random, {Outcome::Failed, {}, Outcome::Failed, {}, {}, keptTitle}},
         {"only NUL bytes",
          std::string(64 * 1024, '\0'),
-         {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle}},
+         {Outcome::Failed, {}, Outcome::Failed, {}, {}, keptTitle}},
         // The reading is one NUL byte; the line "Y" followed by NUL is no marker.
         {"NUL bytes inside lines",
-         lines({kTitle, "Y", "甲"}) + std::string("\0\r\n", 3) + lines({"本文"}) +
+         lines({titleLine, "Y", "甲"}) + std::string("\0\r\n", 3) + lines({"本文"}) +
              std::string("\0\r\n/\r\nY\0\r\n*end\r\n", 16),
          {Outcome::Completed,
           {nulReading},
@@ -204,18 +204,18 @@ TEST_F(HostileTest, BrokenBytes)
           {nulReading},
           dictionaryTitle}},
         {"random binary as a body line",
-         lines({kTitle, "Y", "甲", "こう"}) + randomLine + "\r\n" + lines({"/", "*end"}),
+         lines({titleLine, "Y", "甲", "こう"}) + randomLine + "\r\n" + lines({"/", "*end"}),
          {Outcome::Completed, {a}, Outcome::Completed, {a}, {a}, dictionaryTitle}},
         // After the last record a line of one lead byte: not "*end", and no line follows.
         {"ends inside a two-byte character after a record",
-         lines({kTitle, "Y", "甲", "こう", "/"}) + "\x82",
+         lines({titleLine, "Y", "甲", "こう", "/"}) + "\x82",
          {Outcome::Failed, {a}, Outcome::Failed, {a}, {a}, dictionaryTitle}},
         {"ends inside a two-byte character of the reading",
-         lines({kTitle, "Y", "甲"}) + cp932("こ") + "\x82",
+         lines({titleLine, "Y", "甲"}) + cp932("こ") + "\x82",
          {Outcome::Failed, {}, Outcome::Failed, {}, {}, dictionaryTitle}},
         // A lead byte before the CR is a character of its own; the line ends at the CR.
         {"lead byte at the end of the headword",
-         lines({kTitle, "Y"}) + cp932("甲") + "\x8C\r\n" + lines({"こう", "/", "*end"}),
+         lines({titleLine, "Y"}) + cp932("甲") + "\x8C\r\n" + lines({"こう", "/", "*end"}),
          {Outcome::Completed,
           {u"甲\uFFFD 《 こう 》"_qs},
           Outcome::Completed,
@@ -227,7 +227,7 @@ TEST_F(HostileTest, BrokenBytes)
          {Outcome::Failed, {}, Outcome::Failed, {}, {}, QString::fromStdString(lfOnly)}},
         // A lone CR ends a line as CR LF does.
         {"CR-only line ends",
-         lines(kWellFormed, "\r"),
+         lines(wellFormed, "\r"),
          {Outcome::Completed, {a}, Outcome::Completed, {a}, {a, b}, dictionaryTitle}},
     };
     for (const Case &c : cases) {
@@ -246,7 +246,7 @@ TEST_F(HostileTest, FiftyMegabytesInOneLine)
         line += word;
     writeFile(path, line);
     line = std::string();
-    expectOutcomes("50 MB in one line", {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle});
+    expectOutcomes("50 MB in one line", {Outcome::Failed, {}, Outcome::Failed, {}, {}, keptTitle});
 }
 
 // A search opens only an ordinary file (a symbolic link to one included) and fails on
@@ -257,35 +257,35 @@ TEST_F(HostileTest, NotAnOrdinaryFile)
     const QByteArray name = QFile::encodeName(path);
 
     ASSERT_TRUE(QDir(dir.path()).mkdir("quelvora.jtn"));
-    expectOutcomes("directory", kRefused);
+    expectOutcomes("directory", refusedOutcomes);
     ASSERT_TRUE(QDir(dir.path()).rmdir("quelvora.jtn"));
 
     ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
-    expectOutcomes("FIFO without a writer", kRefused);
+    expectOutcomes("FIFO without a writer", refusedOutcomes);
     // A writer that has put a whole dictionary into the pipe changes nothing.
     const int writer = ::open(name.constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    const std::string bytes = lines(kWellFormed);
+    const std::string bytes = lines(wellFormed);
     ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    expectOutcomes("FIFO with a writer", kRefused);
+    expectOutcomes("FIFO with a writer", refusedOutcomes);
     ::close(writer);
     ASSERT_TRUE(QFile::remove(path));
 
-    writeFile(dir.filePath("real.jtn"), lines(kWellFormed));
+    writeFile(dir.filePath("real.jtn"), lines(wellFormed));
     ASSERT_EQ(::symlink("real.jtn", name.constData()), 0);
     expectOutcomes("link to an ordinary file", {Outcome::Completed,
                                                 {title("甲", "こう")},
                                                 Outcome::Completed,
                                                 {title("甲", "こう")},
                                                 {title("甲", "こう"), title("乙", "おつ")},
-                                                QString::fromUtf8(kTitle)});
+                                                QString::fromUtf8(titleLine)});
 }
 
 // Each search opens the file afresh: what happened to it since the last search counts.
 TEST_F(HostileTest, DictionaryDeletedOrReplacedBetweenSearches)
 {
     const QString a = title("甲", "こう");
-    writeFile(path, lines(kWellFormed));
+    writeFile(path, lines(wellFormed));
     ASSERT_EQ(run(Op::Headword).titles, QStringList{a});
     const QString oldTitle = lookUpTitle();
 
@@ -332,7 +332,7 @@ struct ToolRun
 ToolRun jtntool(const QStringList &args, rlim_t addressSpace = rlim_t(1) << 30)
 {
     QProcess p;
-    if (!kAddressSanitizer) {
+    if (!underAddressSanitizer) {
         p.setChildProcessModifier([addressSpace] {
             const rlimit limit{addressSpace, addressSpace};
             ::setrlimit(RLIMIT_AS, &limit);
@@ -382,7 +382,7 @@ TEST_F(HostileTest, JtntoolOnHostileFiles)
     // Control characters, NUL, quotes, backslashes and broken pairs in a title: the JSON
     // stays valid and gives back exactly the decoded text.
     const std::string headword = std::string("a\0b\x01\x1f\x7f\"\\\t\n", 10) + "\x82\x20\xFF";
-    writeFile(path, lines({kTitle, "Y"}) + headword + "\r\n" + lines({"こう", "/", "*end"}));
+    writeFile(path, lines({titleLine, "Y"}) + headword + "\r\n" + lines({"こう", "/", "*end"}));
     const ToolRun json = jtntool({"--json", "list", path, "8"});
     ASSERT_EQ(json.exitCode, 0);
     QJsonParseError error;
@@ -396,13 +396,13 @@ TEST_F(HostileTest, JtntoolOnHostileFiles)
 // more address space than a search on a tiny file plus a margin far below the file's size.
 TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
 {
-    if (kAddressSanitizer)
+    if (underAddressSanitizer)
         GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
     // Records of about 1 KB; every 10,000th has the headword and the body text looked for.
     const std::string filler =
         cp932("星環の縁に沿って光の門が並び、旅人は夜ごとに東の丘を越えて古い書庫へ向かう。");
     const std::string plain = cp932("。") + filler + filler + filler;
-    std::string bytes = lines({kTitle});
+    std::string bytes = lines({titleLine});
     const std::string target = lines({"探索語"});
     const std::string planted = lines({"翡翠杯の記述"});
     int plants = 0;
@@ -421,7 +421,7 @@ TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
     bytes += "*end\r\n";
     const QString large = dir.filePath("large.jtn");
     writeFile(large, bytes);
-    const std::string tiny = lines({kTitle, "Y", "探索語", "よみ", "翡翠杯", "/", "*end"});
+    const std::string tiny = lines({titleLine, "Y", "探索語", "よみ", "翡翠杯", "/", "*end"});
     bytes = std::string();
     writeFile(path, tiny);
 
@@ -481,7 +481,7 @@ void writeSparse(const QString &path, const std::string &prefix, qint64 size,
 TEST_F(HostileTest, LineLongerThanTheCeiling)
 {
     const qint64 ceiling = qint64(dictionary::LineReader::maxLineLength);
-    const std::string head = lines({kTitle, "Y", "甲", "こう"});
+    const std::string head = lines({titleLine, "Y", "甲", "こう"});
     const std::string tail = "\r\n" + lines({"/", "Y", "乙", "おつ", "/", "*end"});
     struct Case
     {
@@ -494,15 +494,15 @@ TEST_F(HostileTest, LineLongerThanTheCeiling)
     const std::vector<Case> cases = {
         {"body line one byte over", head, ceiling + 1, tail, 5},
         {"body running 3 GiB into the end of the file", head, qint64(3) << 30, "", 5},
-        {"headword of 3 GiB", lines({kTitle, "Y"}), qint64(3) << 30, tail, 3},
+        {"headword of 3 GiB", lines({titleLine, "Y"}), qint64(3) << 30, tail, 3},
         // The headword search passes over the record without reading its lines one by one.
-        {"in a record the headword search skips", lines({kTitle, "Y", "丙", "へい"}), ceiling + 1,
-         tail, 5},
+        {"in a record the headword search skips", lines({titleLine, "Y", "丙", "へい"}),
+         ceiling + 1, tail, 5},
     };
     for (const Case &c : cases) {
         writeSparse(path, c.prefix, c.size, c.suffix);
-        expectOutcomes(c.name,
-                       {Outcome::Failed, {}, Outcome::Failed, {}, {}, QString::fromUtf8(kTitle)});
+        expectOutcomes(
+            c.name, {Outcome::Failed, {}, Outcome::Failed, {}, {}, QString::fromUtf8(titleLine)});
 
         const dictionary::CheckReport report = dictionary::checkDictionary(path);
         const auto readError = std::find_if(report.findings.begin(), report.findings.end(),
@@ -539,9 +539,9 @@ TEST_F(HostileTest, LineLongerThanTheCeiling)
 // run ends as a completed or a failed search, never killed by an allocation failure.
 TEST_F(HostileTest, NoAbortWhenMemoryRunsOut)
 {
-    if (kAddressSanitizer)
+    if (underAddressSanitizer)
         GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
-    writeSparse(path, lines({kTitle, "Y"}), qint64(60) << 20,
+    writeSparse(path, lines({titleLine, "Y"}), qint64(60) << 20,
                 "\r\n" + lines({"こう", "本文", "/", "*end"}));
     for (const rlim_t megabytes : {64, 256, 384}) {
         for (const char *verb : {"search", "body", "list", "check"}) {
@@ -628,11 +628,11 @@ extern "C" ssize_t read(int fd, void *buffer, size_t count)
 // read error where the read stopped, and nothing it cannot know about the rest of the file.
 TEST_F(HostileTest, ReadThatWouldBlock)
 {
-    const std::string bytes = lines(kWellFormed);
+    const std::string bytes = lines(wellFormed);
     writeFile(path, bytes);
     const QString a = title("甲", "こう");
     const qint64 afterFirstRecord = qint64(
-        lines({kTitle, "Y", "甲", "こう", "本文の一行", "→乙", "pic=a.png", "/", "G"}).size());
+        lines({titleLine, "Y", "甲", "こう", "本文の一行", "→乙", "pic=a.png", "/", "G"}).size());
     struct Case
     {
         const char *name;
@@ -641,9 +641,9 @@ TEST_F(HostileTest, ReadThatWouldBlock)
         Expected expected;
         std::vector<std::pair<FindingCode, qint64>> findings;
     };
-    const Expected failedAtOnce = {Outcome::Failed, {}, Outcome::Failed, {}, {}, kKeptTitle};
-    const Expected failedAfterFirst = {Outcome::Failed,          {a}, Outcome::Failed, {a}, {a},
-                                       QString::fromUtf8(kTitle)};
+    const Expected failedAtOnce = {Outcome::Failed, {}, Outcome::Failed, {}, {}, keptTitle};
+    const Expected failedAfterFirst = {
+        Outcome::Failed, {a}, Outcome::Failed, {a}, {a}, QString::fromUtf8(titleLine)};
     // The picture read before is still looked for; the cross-reference to a record never
     // read is not called dangling.
     const std::vector<std::pair<FindingCode, qint64>> afterFirst = {
@@ -746,7 +746,7 @@ qint64 lineBreaks(const std::string &bytes)
 TEST_F(HostileTest, LineOverTheCeilingInARecordPassedOver)
 {
     const size_t ceiling = dictionary::LineReader::maxLineLength;
-    const std::string head = lines({kTitle, "Y", "甲", "こう", "本文", "/", "Y", "丁", "てい"});
+    const std::string head = lines({titleLine, "Y", "甲", "こう", "本文", "/", "Y", "丁", "てい"});
     // Where the read that grows the buffer to 128 MiB ends: the line of the ceiling starts
     // the buffer then.
     const size_t grownReadEnd = head.size() + 2 * ceiling;
@@ -793,7 +793,7 @@ TEST_F(HostileTest, LineOverTheCeilingInARecordPassedOver)
 TEST_F(HostileTest, ReadFailingWhereTheSearchLeaps)
 {
     const size_t chunk = dictionary::LineReader::chunkSize;
-    const std::string before = lines({kTitle, "Y", "甲", "こう", "本文", "/"}) +
+    const std::string before = lines({titleLine, "Y", "甲", "こう", "本文", "/"}) +
                                smallRecords(3 * chunk, "己") + lines({"G", "甲", "こう2", "/"});
     // Records that the searches pass over, a few buffers of them, and a hit never reached.
     const std::string after = smallRecords(3 * chunk, "庚") + lines({"Y", "甲", "こう3", "/"}) +
@@ -845,7 +845,8 @@ TEST_F(HostileTest, JtntoolShowsControlCharacters)
         {"C1 control (CP932 0x80)", "x\x80y", "x\\x80y", u"x\x80y"_qs},
     };
     for (const Case &c : cases) {
-        writeFile(path, lines({kTitle, "Y"}) + c.headword + "\r\n" + lines({"こう", "/", "*end"}));
+        writeFile(path,
+                  lines({titleLine, "Y"}) + c.headword + "\r\n" + lines({"こう", "/", "*end"}));
         const QByteArray reading =
             " \xe3\x80\x8a \xe3\x81\x93\xe3\x81\x86 \xe3\x80\x8b"; // 《 こう 》
         const ToolRun list = jtntool({"list", path, "8"});

@@ -121,8 +121,8 @@ std::vector<Expected> found(const dictionary::CheckReport &report)
     return out;
 }
 
-const QByteArray kTitle = TITLE " test\r\n";
-const QByteArray kEnd = "*end\r\n";
+const QByteArray titleLine = TITLE " test\r\n";
+const QByteArray endLine = "*end\r\n";
 
 // A well-formed record of category letter, with extra body lines.
 QByteArray record(const char *letter, const char *headword, const QByteArray &body = "body")
@@ -140,153 +140,153 @@ struct Case
 
 std::vector<Case> cases()
 {
-    const QByteArray clean = kTitle + record("Y", "alpha", "text\r\n" ARROW "beta") +
-                             record("G", "beta", ARROW "alpha\r\n" ARROW "r-al") + kEnd;
+    const QByteArray clean = titleLine + record("Y", "alpha", "text\r\n" ARROW "beta") +
+                             record("G", "beta", ARROW "alpha\r\n" ARROW "r-al") + endLine;
     std::vector<Case> c = {
         {"clean file", clean, {}},
         {"empty file", "", {{FindingCode::NoTitle, 0, W}, {FindingCode::NoFileEnd, 0, W}}},
         {"record without its slash swallows the next",
-         kTitle + crlf({"Y", "alpha", "a", "body", "G", "beta", "b", "text", "/"}) + kEnd,
+         titleLine + crlf({"Y", "alpha", "a", "body", "G", "beta", "b", "text", "/"}) + endLine,
          {{FindingCode::MissingRecordEnd, 6, E}}},
         {"*end inside a record, then the file ends",
-         kTitle + crlf({"Y", "alpha", "a", "body", "*end"}),
+         titleLine + crlf({"Y", "alpha", "a", "body", "*end"}),
          {{FindingCode::EndInRecord, 6, E}, {FindingCode::FileEndsInRecord, 6, E}}},
         {"*end inside a record that has its slash",
-         kTitle + crlf({"Y", "alpha", "a", "*end", "/"}) + kEnd,
+         titleLine + crlf({"Y", "alpha", "a", "*end", "/"}) + endLine,
          {{FindingCode::EndInRecord, 5, E}}},
         {"file ends inside a record",
-         kTitle + crlf({"Y", "alpha", "a", "body"}),
+         titleLine + crlf({"Y", "alpha", "a", "body"}),
          {{FindingCode::FileEndsInRecord, 5, E}}},
         {"file ends after the marker",
-         kTitle + crlf({"Y"}),
+         titleLine + crlf({"Y"}),
          {{FindingCode::FileEndsInRecord, 2, E}}},
         {"no *end right after a slash",
-         kTitle + record("Y", "alpha"),
+         titleLine + record("Y", "alpha"),
          {{FindingCode::NoFileEnd, 6, W}}},
         {"no *end after lines outside records",
-         kTitle + record("Y", "alpha") + "\r\n",
+         titleLine + record("Y", "alpha") + "\r\n",
          {{FindingCode::NoFileEnd, 7, E}}},
-        {"title alone without *end", kTitle, {{FindingCode::NoFileEnd, 1, E}}},
+        {"title alone without *end", titleLine, {{FindingCode::NoFileEnd, 1, E}}},
         {"stray lines, one run each place",
-         kTitle + "note\r\n" + record("Y", "alpha") + crlf({"x", "", "/", "Y"}) +
-             crlf({"beta", "b", "/"}) + kEnd,
+         titleLine + "note\r\n" + record("Y", "alpha") + crlf({"x", "", "/", "Y"}) +
+             crlf({"beta", "b", "/"}) + endLine,
          {{FindingCode::StrayLines, 2, W}, {FindingCode::StrayLines, 8, W}}},
         {"blank lines outside records are fine",
-         kTitle + "\r\n  \r\n\x81\x40\r\n" + record("Y", "alpha") + "\r\n" + kEnd,
+         titleLine + "\r\n  \r\n\x81\x40\r\n" + record("Y", "alpha") + "\r\n" + endLine,
          {}},
         {"marker with a space after it",
-         kTitle + crlf({"Y ", "alpha", "a", "/"}) + kEnd,
+         titleLine + crlf({"Y ", "alpha", "a", "/"}) + endLine,
          {{FindingCode::NotAMarker, 2, E}}},
         {"lower-case marker",
-         kTitle + crlf({"g", "alpha", "a", "/"}) + kEnd,
+         titleLine + crlf({"g", "alpha", "a", "/"}) + endLine,
          {{FindingCode::NotAMarker, 2, E}}},
         {"full-width marker",
-         kTitle + crlf({"\x82\x78", "alpha", "a", "/"}) + kEnd,
+         titleLine + crlf({"\x82\x78", "alpha", "a", "/"}) + endLine,
          {{FindingCode::NotAMarker, 2, E}}},
         {"look-alike marker inside a record",
-         kTitle + record("Y", "alpha", "k") + kEnd,
+         titleLine + record("Y", "alpha", "k") + endLine,
          {{FindingCode::NotAMarker, 5, W}}},
         {"full-width slash",
-         kTitle + record("Y", "alpha", "\x81\x5E") + kEnd,
+         titleLine + record("Y", "alpha", "\x81\x5E") + endLine,
          {{FindingCode::NotARecordEnd, 5, W}}},
         {"slash with a space after it",
-         kTitle + record("Y", "alpha", "/ ") + kEnd,
+         titleLine + record("Y", "alpha", "/ ") + endLine,
          {{FindingCode::NotARecordEnd, 5, W}}},
         {"capital *END in place of *end",
-         kTitle + record("Y", "alpha") + "*END\r\n",
+         titleLine + record("Y", "alpha") + "*END\r\n",
          {{FindingCode::NotAFileEnd, 7, W}, {FindingCode::NoFileEnd, 7, E}}},
         {"slash where the reading belongs",
-         kTitle + crlf({"Y", "alpha", "/"}) + record("G", "beta") + kEnd,
+         titleLine + crlf({"Y", "alpha", "/"}) + record("G", "beta") + endLine,
          {{FindingCode::ShortRecord, 4, E}, {FindingCode::MissingRecordEnd, 5, E}}},
         {"marker where the headword belongs",
-         kTitle + crlf({"Y", "G", "a", "/"}) + kEnd,
+         titleLine + crlf({"Y", "G", "a", "/"}) + endLine,
          {{FindingCode::ShortRecord, 3, E}}},
         {"*end where the headword belongs",
-         kTitle + crlf({"Y", "*end", "a", "/"}) + kEnd,
+         titleLine + crlf({"Y", "*end", "a", "/"}) + endLine,
          {{FindingCode::ShortRecord, 3, E}}},
         {"empty headword",
-         kTitle + crlf({"Y", "", "a", "/"}) + kEnd,
+         titleLine + crlf({"Y", "", "a", "/"}) + endLine,
          {{FindingCode::EmptyHeadword, 3, W}}},
         {"21 cross-references: the last is never shown",
-         kTitle + record("Y", "alpha", repeated(ARROW "alpha", 21).chopped(2)) + kEnd,
+         titleLine + record("Y", "alpha", repeated(ARROW "alpha", 21).chopped(2)) + endLine,
          {{FindingCode::HiddenCrossReferences, 25, W}}},
         {"22 cross-references fail the searches",
-         kTitle + record("Y", "alpha", repeated(ARROW "alpha", 23).chopped(2)) + kEnd,
+         titleLine + record("Y", "alpha", repeated(ARROW "alpha", 23).chopped(2)) + endLine,
          {{FindingCode::CrossReferenceOverflow, 26, E}}},
         {"11 pictures: the last is never shown",
-         kTitle + record("Y", "alpha", repeated("pic=quelvora.jtn", 11).chopped(2)) + kEnd,
+         titleLine + record("Y", "alpha", repeated("pic=quelvora.jtn", 11).chopped(2)) + endLine,
          {{FindingCode::HiddenPictures, 15, W}}},
         {"12 pictures fail the searches",
-         kTitle + record("Y", "alpha", repeated("pic=quelvora.jtn", 12).chopped(2)) + kEnd,
+         titleLine + record("Y", "alpha", repeated("pic=quelvora.jtn", 12).chopped(2)) + endLine,
          {{FindingCode::PictureOverflow, 16, E}}},
         // The Y listing starts a record at the headword "Y" of the G record, so its record
         // has one cross-reference line less than the G record and overflows one line later.
         {"a listing overflows where the searches do not",
-         kTitle + crlf({"G", "Y", "r"}) + repeated(ARROW "r", 23) + "/\r\n" + kEnd,
+         titleLine + crlf({"G", "Y", "r"}) + repeated(ARROW "r", 23) + "/\r\n" + endLine,
          {{FindingCode::ShortRecord, 3, E},
           {FindingCode::CrossReferenceOverflow, 26, E},
           {FindingCode::ListingOverflow, 27, E}}},
         {"cross-references: a headword, a substring, across headword and reading",
-         kTitle + record("Y", "alphabet", ARROW "phab\r\n" ARROW "bet  r-al") + kEnd,
+         titleLine + record("Y", "alphabet", ARROW "phab\r\n" ARROW "bet  r-al") + endLine,
          {}},
         {"cross-reference that finds nothing",
-         kTitle + record("Y", "alpha", ARROW "gamma\r\n" ARROW "alpha  x") + kEnd,
+         titleLine + record("Y", "alpha", ARROW "gamma\r\n" ARROW "alpha  x") + endLine,
          {{FindingCode::DanglingCrossReference, 5, W},
           {FindingCode::DanglingCrossReference, 6, W}}},
         {"swallowed record is no target of a cross-reference",
-         kTitle + crlf({"Y", "alpha", "a", ARROW "beta", "G", "beta", "b", "/"}) + kEnd,
+         titleLine + crlf({"Y", "alpha", "a", ARROW "beta", "G", "beta", "b", "/"}) + endLine,
          {{FindingCode::DanglingCrossReference, 5, W}, {FindingCode::MissingRecordEnd, 6, E}}},
         {"cross-reference without a term",
-         kTitle + record("Y", "alpha", ARROW "\r\n" ARROW "\x81\x40") + kEnd,
+         titleLine + record("Y", "alpha", ARROW "\r\n" ARROW "\x81\x40") + endLine,
          {{FindingCode::EmptyCrossReference, 5, W}, {FindingCode::EmptyCrossReference, 6, W}}},
         {"missing pictures",
-         kTitle + record("Y", "alpha", "pic=none.png\r\npic=") + kEnd,
+         titleLine + record("Y", "alpha", "pic=none.png\r\npic=") + endLine,
          {{FindingCode::MissingPicture, 5, W}, {FindingCode::MissingPicture, 6, W}}},
         {"bytes that are not CP932",
-         kTitle + record("Y", "al\x82\x20pha") + kEnd,
+         titleLine + record("Y", "al\x82\x20pha") + endLine,
          {{FindingCode::NotCp932, 3, W}, {FindingCode::NotCp932, 4, W}}},
         {"a lead byte at the end of a line",
-         kTitle + record("Y", "alpha", "text\x82") + kEnd,
+         titleLine + record("Y", "alpha", "text\x82") + endLine,
          {{FindingCode::NotCp932, 5, W}}},
         {"LF-only line ends: one line to the viewer",
          TITLE "\nY\nalpha\na\n/\n*end\n",
          {{FindingCode::LfLineEnds, 0, E}}},
         {"one line with an LF inside",
-         kTitle + crlf({"Y", "alpha", "a", "one\ntwo", "/"}) + kEnd,
+         titleLine + crlf({"Y", "alpha", "a", "one\ntwo", "/"}) + endLine,
          {{FindingCode::LfLineEnds, 5, E}}},
         {"UTF-8 text",
          "\xE8\xBE\x9E\xE6\x9B\xB8\r\nY\r\n\xE3\x81\x82\r\na\r\n/\r\n*end\r\n",
          {{FindingCode::Utf8Text, 0, E}, {FindingCode::StrayLines, 1, W}}},
         {"no title",
-         "title\r\n" + record("Y", "alpha") + kEnd,
+         "title\r\n" + record("Y", "alpha") + endLine,
          {{FindingCode::NoTitle, 0, W}, {FindingCode::StrayLines, 1, W}}},
         {"first line with the title mark inside a record",
-         "intro\r\n" + record("Y", "alpha", "about the " TITLE) + kEnd,
+         "intro\r\n" + record("Y", "alpha", "about the " TITLE) + endLine,
          {{FindingCode::StrayLines, 1, W}, {FindingCode::TitleInRecord, 5, W}}},
         {"text after *end",
-         kTitle + record("Y", "alpha") + kEnd + "\r\nnotes\r\n",
+         titleLine + record("Y", "alpha") + endLine + "\r\nnotes\r\n",
          {{FindingCode::AfterFileEnd, 9, W}}},
         {"a record after *end",
-         kTitle + kEnd + record("Y", "alpha"),
+         titleLine + endLine + record("Y", "alpha"),
          {{FindingCode::AfterFileEnd, 3, E}}},
         // T and U are the menu's access keys of 用語 and 書籍, not category letters.
         {"an unknown letter loses the entry after it",
-         kTitle + record("T", "alpha") + record("Y", "beta") + kEnd,
+         titleLine + record("T", "alpha") + record("Y", "beta") + endLine,
          {{FindingCode::UnknownCategory, 2, E}}},
         {"an unknown letter with no record after it",
-         kTitle + crlf({"U"}) + record("Y", "beta") + kEnd,
+         titleLine + crlf({"U"}) + record("Y", "beta") + endLine,
          {{FindingCode::UnknownCategory, 2, W}}},
         {"the cross-reference to an entry lost to an unknown letter",
-         kTitle + record("Y", "beta", ARROW "alpha") + record("T", "alpha") + kEnd,
+         titleLine + record("Y", "beta", ARROW "alpha") + record("T", "alpha") + endLine,
          {{FindingCode::DanglingCrossReference, 5, W}, {FindingCode::UnknownCategory, 7, E}}},
         {"a UTF-8 byte-order mark before CP932 text",
-         "\xEF\xBB\xBF" + kTitle + record("Y", "alpha") + kEnd,
+         "\xEF\xBB\xBF" + titleLine + record("Y", "alpha") + endLine,
          {{FindingCode::ByteOrderMark, 1, W}}},
         {"a UTF-8 byte-order mark before UTF-8 text",
          "\xEF\xBB\xBF\xE8\xBE\x9E\xE6\x9B\xB8\r\nY\r\n\xE3\x81\x82\r\na\r\n/\r\n*end\r\n",
          {{FindingCode::Utf8Text, 0, E}, {FindingCode::StrayLines, 1, W}}},
         {"cross-references with a space after the arrow or at the end",
-         kTitle + record("Y", "alpha", ARROW " alpha\r\n" ARROW "alpha\x81\x40") + kEnd,
+         titleLine + record("Y", "alpha", ARROW " alpha\r\n" ARROW "alpha\x81\x40") + endLine,
          {{FindingCode::DanglingCrossReference, 5, W},
           {FindingCode::DanglingCrossReference, 6, W}}},
     };
@@ -296,12 +296,12 @@ std::vector<Case> cases()
 // Whole records of one letter, the given number of them.
 QByteArray manyRecords(const char *letter, int count, const QByteArray &lastBody = "body")
 {
-    QByteArray out = kTitle;
+    QByteArray out = titleLine;
     for (int i = 0; i < count; ++i) {
         const QByteArray name = "w" + QByteArray::number(i);
         out += record(letter, name.constData(), i == count - 1 ? lastBody : "body");
     }
-    return out + kEnd;
+    return out + endLine;
 }
 
 bool contains(const std::string &message, const std::string &fragment)
@@ -334,7 +334,8 @@ TEST(Check, EveryFindingFromAFixture)
 TEST(Check, TellsWhatEachSearchDoes)
 {
     // A Y record swallows a G record: the G listing still lists it, the others do not.
-    const auto swallowed = check(kTitle + crlf({"Y", "alpha", "a", "G", "beta", "b", "/"}) + kEnd);
+    const auto swallowed =
+        check(titleLine + crlf({"Y", "alpha", "a", "G", "beta", "b", "/"}) + endLine);
     const std::string swallow = messageAt(swallowed, FindingCode::MissingRecordEnd);
     EXPECT_PRED2(contains, swallow, "'beta'");
     EXPECT_PRED2(contains, swallow, "headword and jump searches never find it");
@@ -345,13 +346,13 @@ TEST(Check, TellsWhatEachSearchDoes)
                  "'alpha' (line 2)");
 
     // Of the same letter, both listings that take the record show it inside it.
-    const auto same = check(kTitle + crlf({"Y", "alpha", "a", "Y", "beta", "b", "/"}) + kEnd);
+    const auto same = check(titleLine + crlf({"Y", "alpha", "a", "Y", "beta", "b", "/"}) + endLine);
     EXPECT_PRED2(contains, messageAt(same, FindingCode::MissingRecordEnd),
                  "the Y listing and the listing of all categories show it inside");
 
     // "*end" in a Y record: the listings that take it go on, the others stop.
     const auto end =
-        check(kTitle + crlf({"Y", "alpha", "a", "*end", "/"}) + record("G", "beta") + kEnd);
+        check(titleLine + crlf({"Y", "alpha", "a", "*end", "/"}) + record("G", "beta") + endLine);
     const std::string endMessage = messageAt(end, FindingCode::EndInRecord);
     EXPECT_PRED2(contains, endMessage, "the body search stops here");
     EXPECT_PRED2(contains, endMessage,
@@ -360,16 +361,16 @@ TEST(Check, TellsWhatEachSearchDoes)
     EXPECT_PRED2(contains, endMessage, "the G, H, P, C, K and D listings stop here");
 
     // After the body search has stopped, later findings say it never gets there.
-    const auto afterStop =
-        check(kTitle +
-              crlf({"Y", "alpha", "a", "*end", "/", "G", "beta", "b", "Y", "c", "d", "/"}) + kEnd);
+    const auto afterStop = check(
+        titleLine + crlf({"Y", "alpha", "a", "*end", "/", "G", "beta", "b", "Y", "c", "d", "/"}) +
+        endLine);
     EXPECT_PRED2(contains, messageAt(afterStop, FindingCode::MissingRecordEnd),
                  "the body search never gets here (it stops at line 5)");
 
     // An overflow fails the body search whatever it looks for, and stops the listings that
     // take the record; the jump and headword searches only when they find it.
     const auto overflow =
-        check(kTitle + record("P", "alpha", repeated(ARROW "alpha", 22).chopped(2)) + kEnd);
+        check(titleLine + record("P", "alpha", repeated(ARROW "alpha", 22).chopped(2)) + endLine);
     const std::string overflowMessage = messageAt(overflow, FindingCode::CrossReferenceOverflow);
     EXPECT_PRED2(contains, overflowMessage, "22 cross-reference lines");
     EXPECT_PRED2(contains, overflowMessage, "every headword or jump search that finds");
@@ -379,19 +380,20 @@ TEST(Check, TellsWhatEachSearchDoes)
     EXPECT_FALSE(contains(overflowMessage, "the Y listing"));
 
     // The file ends inside a record after "*end": only the searches that skip it fail.
-    const auto tail = check(kTitle + crlf({"Y", "alpha", "a", "*end"}));
+    const auto tail = check(titleLine + crlf({"Y", "alpha", "a", "*end"}));
     EXPECT_PRED2(contains, messageAt(tail, FindingCode::FileEndsInRecord),
                  "every headword or jump search that does not find it reads on past "
                  "'*end' at line 5");
-    const auto cut = check(kTitle + crlf({"Y", "alpha", "a"}));
+    const auto cut = check(titleLine + crlf({"Y", "alpha", "a"}));
     EXPECT_PRED2(contains, messageAt(cut, FindingCode::FileEndsInRecord),
                  "every headword and jump search fails at the end of the file, and so "
                  "does every body search");
 
     // The byte column of a byte that makes no character.
-    EXPECT_PRED2(contains,
-                 messageAt(check(kTitle + record("Y", "ab\x82\x20") + kEnd), FindingCode::NotCp932),
-                 "byte 3 (0x82 0x20)");
+    EXPECT_PRED2(
+        contains,
+        messageAt(check(titleLine + record("Y", "ab\x82\x20") + endLine), FindingCode::NotCp932),
+        "byte 3 (0x82 0x20)");
 }
 
 // What the new findings say: the letter and the seven valid ones, the lost entry, the fix
@@ -399,7 +401,7 @@ TEST(Check, TellsWhatEachSearchDoes)
 // nothing, which comes first.
 TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
 {
-    const auto unknown = check(kTitle + record("T", "alpha") + kEnd);
+    const auto unknown = check(titleLine + record("T", "alpha") + endLine);
     const std::string letter = messageAt(unknown, FindingCode::UnknownCategory);
     EXPECT_PRED2(contains, letter, "'T' is not a category letter");
     EXPECT_PRED2(contains, letter,
@@ -407,23 +409,24 @@ TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
                  "(churches), K (other) and D (place names)");
     EXPECT_PRED2(contains, letter, "the entry 'alpha' that starts here is lost");
 
-    EXPECT_PRED2(contains, messageAt(check("\xE3\x81\x82\r\n" + kEnd), FindingCode::Utf8Text),
+    EXPECT_PRED2(contains, messageAt(check("\xE3\x81\x82\r\n" + endLine), FindingCode::Utf8Text),
                  "convert it with: jtntool build quelvora.jtn quelvora.jtn");
     EXPECT_PRED2(contains, messageAt(check(TITLE "\nY\na\nb\n/\n*end\n"), FindingCode::LfLineEnds),
                  "sed -i 's/$/\\r/' quelvora.jtn");
     EXPECT_PRED2(contains,
-                 messageAt(check("\xEF\xBB\xBF" + kTitle + kEnd), FindingCode::ByteOrderMark),
+                 messageAt(check("\xEF\xBB\xBF" + titleLine + endLine), FindingCode::ByteOrderMark),
                  "UTF-8 byte-order mark");
 
-    const auto spaced = check(kTitle + record("Y", "alpha", ARROW " alpha") + kEnd);
+    const auto spaced = check(titleLine + record("Y", "alpha", ARROW " alpha") + endLine);
     EXPECT_PRED2(contains, messageAt(spaced, FindingCode::DanglingCrossReference),
                  "a space at its start after the '\u2192', which the jump search keeps");
 
     // The cross-reference at line 5 names 'beta', swallowed at line 10 by 'gamma', which
     // lacks its '/': the missing '/' is told first, then the cross-reference that follows
     // from it.
-    const auto swallowed = check(kTitle + record("Y", "alpha", ARROW "beta") +
-                                 crlf({"Y", "gamma", "g", "body", "G", "beta", "b", "/"}) + kEnd);
+    const auto swallowed =
+        check(titleLine + record("Y", "alpha", ARROW "beta") +
+              crlf({"Y", "gamma", "g", "body", "G", "beta", "b", "/"}) + endLine);
     ASSERT_EQ(swallowed.findings.size(), 2u);
     EXPECT_EQ(swallowed.findings[0].code, FindingCode::MissingRecordEnd);
     EXPECT_EQ(swallowed.findings[0].line, 11);
@@ -438,7 +441,7 @@ TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
 // The manual beside the dictionary: its findings name the manual's file and its lines.
 TEST(Check, TheManualBesideTheDictionary)
 {
-    const QByteArray dictionary = kTitle + record("Y", "alpha") + kEnd;
+    const QByteArray dictionary = titleLine + record("Y", "alpha") + endLine;
     const QByteArray wide = QByteArray(60, 'x') + QByteArray("\x82\xA0").repeated(20); // 100
     struct ManualCase
     {
@@ -491,8 +494,8 @@ TEST(Check, ListingsHoldAtMost5001Entries)
                                      {FindingCode::ListingCut, lastEnd - 1, W}}));
 
     // Spread over two letters, only the listing of all categories is cut.
-    QByteArray mixed = manyRecords("K", 2501).chopped(kEnd.size());
-    mixed += manyRecords("D", 2501).sliced(kTitle.size());
+    QByteArray mixed = manyRecords("K", 2501).chopped(endLine.size());
+    mixed += manyRecords("D", 2501).sliced(titleLine.size());
     const auto mixedReport = check(mixed);
     ASSERT_EQ(mixedReport.findings.size(), 1u);
     EXPECT_PRED2(contains, mixedReport.findings[0].message.toStdString(),
@@ -505,18 +508,18 @@ TEST(Check, ListingsHoldAtMost5001Entries)
 // which only a second reading of the file finds, in more than one batch of terms.
 TEST(Check, ListsTheFirstFindingsOfEachKindAndCountsTheRest)
 {
-    constexpr int kRecords = 4200;
-    QByteArray bytes = kTitle;
-    for (int i = 0; i < kRecords; ++i) {
+    constexpr int recordCount = 4200;
+    QByteArray bytes = titleLine;
+    for (int i = 0; i < recordCount; ++i) {
         const QByteArray target = i % 500 == 0
                                       ? "none" + QByteArray::number(i)
-                                      : "w" + QByteArray::number((i + 1) % kRecords) + "  r";
+                                      : "w" + QByteArray::number((i + 1) % recordCount) + "  r";
         const QByteArray name = "w" + QByteArray::number(i);
         bytes +=
             record("Y", name.constData(),
                    "body\r\n" ARROW + target + "\r\npic=missing/" + QByteArray::number(i) + ".png");
     }
-    bytes += kEnd;
+    bytes += endLine;
     Fixture fixture;
     const QString path = fixture.write(bytes);
     const dictionary::CheckReport report = dictionary::checkDictionary(path);
@@ -537,17 +540,17 @@ TEST(Check, ListsTheFirstFindingsOfEachKindAndCountsTheRest)
     for (size_t i = 0; i < pictures.size(); ++i)
         EXPECT_EQ(pictures[i], qint64(2 + 7 * i + 5)) << i;
     std::vector<qint64> danglingExpected;
-    for (int i = 0; i < kRecords; i += 500)
+    for (int i = 0; i < recordCount; i += 500)
         danglingExpected.push_back(2 + 7 * i + 4);
     EXPECT_EQ(dangling, danglingExpected);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].code, FindingCode::MissingPicture);
     EXPECT_EQ(notices[0].severity, W);
     EXPECT_EQ(notices[0].line, 0);
-    EXPECT_EQ(notices[0].omitted, kRecords - dictionary::findingsKeptPerCode);
+    EXPECT_EQ(notices[0].omitted, recordCount - dictionary::findingsKeptPerCode);
     EXPECT_PRED2(contains, notices[0].message.toStdString(), "3700 more findings");
     EXPECT_EQ(report.errors(), 0);
-    EXPECT_EQ(report.warnings(), kRecords + qint64(danglingExpected.size()));
+    EXPECT_EQ(report.warnings(), recordCount + qint64(danglingExpected.size()));
 
     const ToolRun text = jtntool({"check", path});
     EXPECT_TRUE(text.out.trimmed().endsWith((path + ": 0 errors, 4209 warnings").toUtf8()));
@@ -575,10 +578,10 @@ TEST(Check, PicturesOfAMissingFolderAreEachMissing)
         f.write("x");
     }
     const QString path = fixture.write(
-        kTitle +
+        titleLine +
         record("Y", "alpha",
                "pic=nai/a.png\r\npic=zu/a.png\r\npic=nai/b.png\r\npic=zu/b.png\r\npic=file/a.png") +
-        kEnd);
+        endLine);
     std::vector<qint64> missing;
     for (const dictionary::Finding &f : dictionary::checkDictionary(path).findings) {
         if (f.code == FindingCode::MissingPicture)
@@ -599,7 +602,7 @@ TEST(Check, CannotOpen)
 TEST(CheckTool, ExitCodesAndUsage)
 {
     Fixture fixture;
-    const QString clean = fixture.write(kTitle + record("Y", "alpha") + kEnd);
+    const QString clean = fixture.write(titleLine + record("Y", "alpha") + endLine);
     const ToolRun ok = jtntool({"check", clean});
     EXPECT_EQ(ok.exitCode, 0);
     EXPECT_TRUE(ok.out.endsWith(": no problems found\n")) << ok.out.toStdString();
@@ -610,9 +613,9 @@ TEST(CheckTool, ExitCodesAndUsage)
         int exitCode;
     };
     const std::vector<Case> cases = {
-        {kTitle + record("Y", "alpha"), 1},                     // no *end: a warning
-        {kTitle + crlf({"Y", "alpha", "a"}), 2},                // ends inside a record
-        {kTitle + crlf({"Y ", "a", "b", "/"}) + kEnd + "x", 2}, // errors and warnings
+        {titleLine + record("Y", "alpha"), 1},                        // no *end: a warning
+        {titleLine + crlf({"Y", "alpha", "a"}), 2},                   // ends inside a record
+        {titleLine + crlf({"Y ", "a", "b", "/"}) + endLine + "x", 2}, // errors and warnings
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -634,7 +637,7 @@ TEST(CheckTool, ExitCodesAndUsage)
 TEST(CheckTool, TextAndJsonOutput)
 {
     Fixture fixture;
-    const QString path = fixture.write(kTitle + crlf({"Y", "alpha", "a", "body"}) + "\r\n");
+    const QString path = fixture.write(titleLine + crlf({"Y", "alpha", "a", "body"}) + "\r\n");
     const ToolRun text = jtntool({"check", path});
     EXPECT_EQ(text.exitCode, 2);
     const QList<QByteArray> lines = text.out.trimmed().split('\n');
@@ -660,7 +663,7 @@ TEST(CheckTool, TextAndJsonOutput)
     EXPECT_EQ(f["code"].toString(), "file-ends-in-record");
     EXPECT_TRUE(f["message"].toString().contains(u"辞書読み込みに失敗しました"_qs));
 
-    const ToolRun none = jtntool({"--json", "check", fixture.write(kTitle + kEnd)});
+    const ToolRun none = jtntool({"--json", "check", fixture.write(titleLine + endLine)});
     EXPECT_EQ(QJsonDocument::fromJson(none.out).object(),
               (QJsonObject{{"findings", QJsonArray{}}, {"errors", 0}, {"warnings", 0}}));
 }
@@ -679,12 +682,12 @@ TEST(CheckTool, PicturesAreDecoded)
     notPicture.write("not a picture\n");
     notPicture.close();
 
-    const QString path = fixture.write(kTitle +
+    const QString path = fixture.write(titleLine +
                                        record("Y", "alpha",
                                               "pic=pictures/red.png\r\npic=pictures/text.png\r\n"
                                               "pic=pictures/none.png\r\npic=pictures\r\n"
                                               "see pic=pictures/red.png") +
-                                       kEnd);
+                                       endLine);
     const ToolRun r = jtntool({"--json", "check", path});
     const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
     QStringList got;
@@ -735,8 +738,8 @@ TEST(CheckTool, PicturesAreReadAsTheViewerReadsThem)
         picture.write(c.bytes);
         picture.close();
         const QByteArray line = QByteArray("pic=") + c.name;
-        const ToolRun r =
-            jtntool({"--json", "check", fixture.write(kTitle + record("Y", "alpha", line) + kEnd)});
+        const ToolRun r = jtntool(
+            {"--json", "check", fixture.write(titleLine + record("Y", "alpha", line) + endLine)});
         const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
         std::vector<std::string> got;
         for (const QJsonValue &f : findings)
@@ -778,7 +781,7 @@ TEST(CheckTool, WhatStandsInsteadOfAPicture)
         c.make(fixture.dir.filePath("loop.png"));
         const ToolRun r =
             jtntool({"--json", "check",
-                     fixture.write(kTitle + record("Y", "alpha", "pic=loop.png") + kEnd)});
+                     fixture.write(titleLine + record("Y", "alpha", "pic=loop.png") + endLine)});
         const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
         ASSERT_EQ(findings.size(), 1) << c.name << r.out.toStdString();
         const QJsonObject f = findings[0].toObject();
@@ -841,8 +844,8 @@ TEST(CheckTool, PicturesCutShort)
         picture.write(c.bytes);
         picture.close();
         const QByteArray line = "pic=" + QByteArray::fromStdString(c.name);
-        const ToolRun r =
-            jtntool({"--json", "check", fixture.write(kTitle + record("Y", "alpha", line) + kEnd)});
+        const ToolRun r = jtntool(
+            {"--json", "check", fixture.write(titleLine + record("Y", "alpha", line) + endLine)});
         const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
         QStringList got;
         for (const QJsonValue &f : findings)
@@ -857,7 +860,8 @@ TEST(CheckTool, ControlCharactersInFindingsAreEscaped)
 {
     Fixture fixture;
     const QString path = fixture.write(
-        kTitle + record("Y", "alpha", "pic=\x1b]0;title\x07.png\r\npic=\x1b[2J\x80.png") + kEnd);
+        titleLine + record("Y", "alpha", "pic=\x1b]0;title\x07.png\r\npic=\x1b[2J\x80.png") +
+        endLine);
     const ToolRun r = jtntool({"check", path});
     EXPECT_FALSE(r.out.contains('\x1b')) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains('\x07'));

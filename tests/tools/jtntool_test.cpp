@@ -23,40 +23,40 @@ ToolRun jtntool(const QStringList &args)
 }
 
 // "辞書" is 8E AB 8F 91 and "→" is 81 A8 in CP932.
-const QByteArray kDictionary = "\x8E\xAB\x8F\x91 sample\r\n"
-                               "Y\r\nabc\r\nxyz\r\nfirst line\r\n\x81\xA8"
-                               "abd\r\npic=a.png\r\n/\r\n"
-                               "G\r\nabd\r\nqrs\r\n/\r\n"
-                               "Y\r\nabe\r\nuvw\r\n"
-                               "\x81\xA8"
-                               "1\r\n\x81\xA8"
-                               "2\r\n\x81\xA8"
-                               "3\r\n\x81\xA8"
-                               "4\r\n"
-                               "\x81\xA8"
-                               "5\r\n\x81\xA8"
-                               "6\r\n\x81\xA8"
-                               "7\r\n\x81\xA8"
-                               "8\r\n"
-                               "\x81\xA8"
-                               "9\r\n\x81\xA8"
-                               "10\r\n\x81\xA8"
-                               "11\r\n\x81\xA8"
-                               "12\r\n"
-                               "\x81\xA8"
-                               "13\r\n\x81\xA8"
-                               "14\r\n\x81\xA8"
-                               "15\r\n\x81\xA8"
-                               "16\r\n"
-                               "\x81\xA8"
-                               "17\r\n\x81\xA8"
-                               "18\r\n\x81\xA8"
-                               "19\r\n\x81\xA8"
-                               "20\r\n"
-                               "\x81\xA8"
-                               "21\r\n\x81\xA8"
-                               "22\r\n/\r\n"
-                               "*end\r\n";
+const QByteArray dictionaryBytes = "\x8E\xAB\x8F\x91 sample\r\n"
+                                   "Y\r\nabc\r\nxyz\r\nfirst line\r\n\x81\xA8"
+                                   "abd\r\npic=a.png\r\n/\r\n"
+                                   "G\r\nabd\r\nqrs\r\n/\r\n"
+                                   "Y\r\nabe\r\nuvw\r\n"
+                                   "\x81\xA8"
+                                   "1\r\n\x81\xA8"
+                                   "2\r\n\x81\xA8"
+                                   "3\r\n\x81\xA8"
+                                   "4\r\n"
+                                   "\x81\xA8"
+                                   "5\r\n\x81\xA8"
+                                   "6\r\n\x81\xA8"
+                                   "7\r\n\x81\xA8"
+                                   "8\r\n"
+                                   "\x81\xA8"
+                                   "9\r\n\x81\xA8"
+                                   "10\r\n\x81\xA8"
+                                   "11\r\n\x81\xA8"
+                                   "12\r\n"
+                                   "\x81\xA8"
+                                   "13\r\n\x81\xA8"
+                                   "14\r\n\x81\xA8"
+                                   "15\r\n\x81\xA8"
+                                   "16\r\n"
+                                   "\x81\xA8"
+                                   "17\r\n\x81\xA8"
+                                   "18\r\n\x81\xA8"
+                                   "19\r\n\x81\xA8"
+                                   "20\r\n"
+                                   "\x81\xA8"
+                                   "21\r\n\x81\xA8"
+                                   "22\r\n/\r\n"
+                                   "*end\r\n";
 
 class JtntoolTest : public ::testing::Test
 {
@@ -65,7 +65,7 @@ protected:
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kDictionary);
+        f.write(dictionaryBytes);
     }
     QTemporaryDir dir;
     QString file = dir.filePath("quelvora.jtn");

@@ -19,23 +19,23 @@
 
 namespace {
 
-constexpr int kExitCompleted = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int exitCompleted = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
 
-const char kExportUsage[] = "usage: jtntool export FILE --html DIR [--force]\n"
-                            "       jtntool export FILE --epub OUT.epub [--force]\n";
+const char exportUsage[] = "usage: jtntool export FILE --html DIR [--force]\n"
+                           "       jtntool export FILE --epub OUT.epub [--force]\n";
 
 int usage(const std::string &message)
 {
-    std::fprintf(stderr, "jtntool: %s\n%s", message.c_str(), kExportUsage);
-    return kExitUsage;
+    std::fprintf(stderr, "jtntool: %s\n%s", message.c_str(), exportUsage);
+    return exitUsage;
 }
 
 int failure(const QString &message)
 {
     std::fprintf(stderr, "jtntool: %s\n", message.toUtf8().constData());
-    return kExitFailed;
+    return exitFailed;
 }
 
 bool fromUtf8(const std::string &arg, QString &out)
@@ -209,5 +209,5 @@ int runExport(const std::vector<std::string> &args)
     std::fprintf(stderr, "jtntool: %zu entries exported to %s, %d warning%s\n",
                  index.entries().size(), out.toUtf8().constData(), warnings,
                  warnings == 1 ? "" : "s");
-    return kExitCompleted;
+    return exitCompleted;
 }

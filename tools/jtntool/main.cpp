@@ -30,15 +30,15 @@
 
 namespace {
 
-constexpr int kExitCompleted = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int exitCompleted = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
 // check: nothing found, warnings only, errors (the same number as a usage error).
-constexpr int kExitClean = 0;
-constexpr int kExitWarnings = 1;
-constexpr int kExitErrors = 2;
+constexpr int exitClean = 0;
+constexpr int exitWarnings = 1;
+constexpr int exitErrors = 2;
 
-const char kUsage[] =
+const char usageText[] =
     "usage: jtntool [--json] title FILE\n"
     "       jtntool [--json] search FILE TEXT   headword search (and jump search)\n"
     "       jtntool [--json] body FILE TEXT     body search\n"
@@ -74,8 +74,8 @@ const char kUsage[] =
 
 int usageError(const std::string &message)
 {
-    std::fprintf(stderr, "jtntool: %s\n%s", message.c_str(), kUsage);
-    return kExitUsage;
+    std::fprintf(stderr, "jtntool: %s\n%s", message.c_str(), usageText);
+    return exitUsage;
 }
 
 // Command-line arguments are UTF-8; anything else is refused rather than guessed.
@@ -273,12 +273,12 @@ int report(const dictionary::ResultTables &tables, const dictionary::FailureDeta
             out.raw("\n");
         }
     }
-    return completed ? kExitCompleted : kExitFailed;
+    return completed ? exitCompleted : exitFailed;
 }
 
 // The rows of the related-term and picture lists that the viewer shows of a hit.
-constexpr int kShownRelatedRows = 20;
-constexpr int kShownPictureRows = 10;
+constexpr int shownRelatedRows = 20;
+constexpr int shownPictureRows = 10;
 
 // Each hit as the viewer shows it, for reading and diffing a dictionary on a terminal: its
 // title as the hit list shows it, its body as the text box shows it, then the related-term
@@ -307,21 +307,21 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
             out.raw("\n");
         }
         out.raw("-- related\n");
-        for (int s = 0; s < kShownRelatedRows; ++s) {
+        for (int s = 0; s < shownRelatedRows; ++s) {
             if (tables.kanren[h][s].isEmpty())
                 continue;
             out.text(tables.kanren[h][s]);
             out.raw("\n");
         }
         out.raw("-- pictures\n");
-        for (int s = 0; s < kShownPictureRows; ++s) {
+        for (int s = 0; s < shownPictureRows; ++s) {
             if (tables.gazou[h][s].isEmpty())
                 continue;
             out.text(tables.gazou[h][s]);
             out.raw("\n");
         }
     }
-    return completed ? kExitCompleted : kExitFailed;
+    return completed ? exitCompleted : exitFailed;
 }
 
 // A category code as 1 to 8, or as one of the marker letters; 0 when it is neither.
@@ -417,8 +417,8 @@ int check(const QString &path, const std::string &shownPath, bool json)
         }
     }
     if (errors > 0)
-        return kExitErrors;
-    return warnings > 0 ? kExitWarnings : kExitClean;
+        return exitErrors;
+    return warnings > 0 ? exitWarnings : exitClean;
 }
 
 // Converts SOURCE and writes OUT whole or not at all: the bytes go to a temporary file in
@@ -430,13 +430,13 @@ int build(const QString &source, const std::string &shownSource, const QString &
     if (!in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
                      in.errorString().toLocal8Bit().constData());
-        return kExitFailed;
+        return exitFailed;
     }
     const QByteArray text = in.readAll();
     if (in.error() != QFileDevice::NoError) {
         std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
                      in.errorString().toLocal8Bit().constData());
-        return kExitFailed;
+        return exitFailed;
     }
     in.close();
 
@@ -451,7 +451,7 @@ int build(const QString &source, const std::string &shownSource, const QString &
                 (built.problems.size() == 1 ? " place" : " places") + " cannot be converted; " +
                 shownTarget + " is not written\n";
         std::fputs(told.c_str(), stderr);
-        return kExitFailed;
+        return exitFailed;
     }
 
     QSaveFile out(target);
@@ -460,9 +460,9 @@ int build(const QString &source, const std::string &shownSource, const QString &
         !out.commit()) {
         std::fprintf(stderr, "jtntool: %s: cannot write: %s\n", shownTarget.c_str(),
                      out.errorString().toLocal8Bit().constData());
-        return kExitFailed;
+        return exitFailed;
     }
-    return kExitCompleted;
+    return exitCompleted;
 }
 
 } // namespace
@@ -481,11 +481,11 @@ try {
         if (a == "--json" && args.empty()) {
             json = true;
         } else if ((a == "--help" || a == "-h") && args.empty()) {
-            std::fputs(kUsage, stdout);
-            return kExitCompleted;
+            std::fputs(usageText, stdout);
+            return exitCompleted;
         } else if (a == "--version" && args.empty()) {
             std::fputs("jtntool " QUELVORA_VERSION "\n", stdout);
-            return kExitCompleted;
+            return exitCompleted;
         } else {
             args.emplace_back(a);
         }
@@ -533,7 +533,7 @@ try {
             out.text(jisyomei);
             out.raw("\n");
         }
-        return why.reason == dictionary::FailureDetail::Reason::None ? kExitCompleted : kExitFailed;
+        return why.reason == dictionary::FailureDetail::Reason::None ? exitCompleted : exitFailed;
     }
 
     auto tables = std::make_unique<dictionary::ResultTables>();
@@ -563,5 +563,5 @@ try {
     return report(*tables, why, false, args[1], json);
 } catch (const std::bad_alloc &) {
     std::fputs("jtntool: out of memory\n", stderr);
-    return kExitFailed;
+    return exitFailed;
 }

@@ -6,12 +6,12 @@ namespace jtnexport {
 
 namespace {
 
-constexpr uint16_t kStored = 0;
-constexpr uint16_t kDeflated = 8;
+constexpr uint16_t storedMethod = 0;
+constexpr uint16_t deflatedMethod = 8;
 // 1980-01-01 00:00 in MS-DOS form: the archive does not depend on the time it is made.
-constexpr uint16_t kDosTime = 0;
-constexpr uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
-constexpr uint64_t kLimit = UINT32_MAX;
+constexpr uint16_t dosTime = 0;
+constexpr uint16_t dosDate = (0 << 9) | (1 << 5) | 1;
+constexpr uint64_t zip32Limit = UINT32_MAX;
 
 void put16(std::string &out, uint16_t v)
 {
@@ -39,7 +39,8 @@ bool ZipWriter::write(const void *data, size_t size)
 
 bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflate)
 {
-    if (failed_ || members_.size() >= 0xFFFF || offset_ > kLimit || uint64_t(data.size()) > kLimit)
+    if (failed_ || members_.size() >= 0xFFFF || offset_ > zip32Limit ||
+        uint64_t(data.size()) > zip32Limit)
         return failed_ = true, false;
 
     Member m{
@@ -47,7 +48,7 @@ bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflat
         uint32_t(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
         0,
         uint32_t(data.size()),
-        kStored,
+        storedMethod,
         uint32_t(offset_)};
     QByteArray packed;
     if (deflate && !data.isEmpty()) {
@@ -67,9 +68,9 @@ bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflat
             return failed_ = true, false;
         packed.resize(qsizetype(z.total_out));
         if (packed.size() < data.size())
-            m.method = kDeflated;
+            m.method = deflatedMethod;
     }
-    const QByteArray &body = m.method == kDeflated ? packed : data;
+    const QByteArray &body = m.method == deflatedMethod ? packed : data;
     m.compressedSize = uint32_t(body.size());
 
     std::string header;
@@ -77,8 +78,8 @@ bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflat
     put16(header, 20); // version needed: 2.0
     put16(header, 0);  // no flags: sizes and CRC stand in this header
     put16(header, m.method);
-    put16(header, kDosTime);
-    put16(header, kDosDate);
+    put16(header, dosTime);
+    put16(header, dosDate);
     put32(header, m.crc);
     put32(header, m.compressedSize);
     put32(header, m.size);
@@ -93,7 +94,7 @@ bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflat
 
 bool ZipWriter::finish()
 {
-    if (failed_ || offset_ > kLimit)
+    if (failed_ || offset_ > zip32Limit)
         return false;
     const uint64_t directoryStart = offset_;
     std::string directory;
@@ -103,8 +104,8 @@ bool ZipWriter::finish()
         put16(directory, 20);
         put16(directory, 0);
         put16(directory, m.method);
-        put16(directory, kDosTime);
-        put16(directory, kDosDate);
+        put16(directory, dosTime);
+        put16(directory, dosDate);
         put32(directory, m.crc);
         put32(directory, m.compressedSize);
         put32(directory, m.size);
@@ -118,7 +119,7 @@ bool ZipWriter::finish()
         directory += m.name;
     }
     const uint64_t directorySize = directory.size();
-    if (directoryStart + directorySize > kLimit)
+    if (directoryStart + directorySize > zip32Limit)
         return failed_ = true, false;
     put32(directory, 0x06054b50);
     put16(directory, 0);
