@@ -1137,7 +1137,7 @@ void Checker::finish()
 void Checker::checkCrossReference(qint64 line, const QString &text)
 {
     // The term is the line from its second character, whatever the first one is.
-    const QStringView term = QStringView(text).sliced(1);
+    const QStringView term = crossReferenceTerm(text);
     if (isBlankTerm(term)) {
         keep(crossReferenceFindings_,
              {line, Severity::Warning, FindingCode::EmptyCrossReference,
@@ -1254,18 +1254,18 @@ void Checker::resolveCrossReferences()
         const std::vector<QString> texts = readLines(path_, batch);
         std::unordered_map<std::u16string_view, bool> terms; // term -> found
         for (const QString &text : texts) {
-            if (text.size() > 1 && !isBlankTerm(QStringView(text).sliced(1)))
-                terms.emplace(view(QStringView(text).sliced(1)), false);
+            if (text.size() > 1 && !isBlankTerm(crossReferenceTerm(text)))
+                terms.emplace(view(crossReferenceTerm(text)), false);
         }
         findInKeys(path_, terms);
 
         for (size_t i = 0; i < batch.size(); ++i) {
             const QString &text = texts[i];
             const auto it =
-                text.size() > 1 ? terms.find(view(QStringView(text).sliced(1))) : terms.end();
+                text.size() > 1 ? terms.find(view(crossReferenceTerm(text))) : terms.end();
             if (it == terms.end() || it->second)
                 continue; // the file changed under the checker
-            const QStringView term = QStringView(text).sliced(1);
+            const QStringView term = crossReferenceTerm(text);
             QString message = QStringLiteral("the jump search for ") + quoted(term.toString()) +
                               QStringLiteral(" finds nothing: no record's headword and reading "
                                              "contain it, so choosing ") +
@@ -1347,7 +1347,7 @@ void Checker::checkPicture(qint64 line, const QString &text)
 {
     // The path is the line from its fifth character, wherever "pic=" stands in it; the
     // viewer runs in the dictionary's folder, where a relative path starts.
-    const QString name = text.mid(pictureMark.size());
+    const QString name = picturePath(text).toString();
     PictureStatus status = PictureStatus::Missing;
     QString resolved;
     if (!name.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "dictionary/text.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <string_view>
 
@@ -61,14 +62,25 @@ constexpr bool isMarkerOf(std::string_view line, int code)
 inline constexpr std::string_view recordEndLine = "/";
 inline constexpr std::string_view fileEndLine = "*end";
 
-// A body line holding "→" is a cross-reference; its term is everything after the arrow.
+// A body line holding "→" is a cross-reference; its term, which the jump search looks for,
+// is the line from its second character, wherever the arrow stands.
 inline const QString arrowMark = QStringLiteral("→");
 inline constexpr std::string_view arrowBytes = "\x81\xA8";
 
-// A body line holding "pic=" (and no "→") is a picture; its path starts at the fifth
-// character. The mark is ASCII: its bytes are its text.
+inline QStringView crossReferenceTerm(QStringView line)
+{
+    return line.mid(1);
+}
+
+// A body line holding "pic=" (and no "→") is a picture; its path is the line from its
+// fifth character, wherever "pic=" stands. The mark is ASCII: its bytes are its text.
 inline const QString pictureMark = QStringLiteral("pic=");
 inline constexpr std::string_view pictureMarkBytes = "pic=";
+
+inline QStringView picturePath(QStringView line)
+{
+    return line.mid(pictureMark.size());
+}
 
 // The first line that holds "辞書" is the dictionary's title.
 inline const QString titleMark = QStringLiteral("辞書");

@@ -145,3 +145,29 @@ TEST(RecordFormat, HitTitleAndBodyHeader)
     EXPECT_EQ(bodyHeader(QStringLiteral("星見台"), QStringLiteral("ほしみだい")),
               QStringLiteral("【星見台】 《 ほしみだい 》\r\n\r\n"));
 }
+
+// The term of a cross-reference is the line from its second character and the path of a
+// picture the line from its fifth, wherever the mark stands in the line.
+TEST(RecordFormat, TermAndPathAreCutAtAFixedCharacter)
+{
+    const struct
+    {
+        QString line;
+        QString term;
+        QString path;
+    } cases[] = {
+        {u"→灯菜"_qs, u"灯菜"_qs, u""_qs},
+        {u"→ 灯菜 "_qs, u" 灯菜 "_qs, u" "_qs},
+        {u"本文→灯菜"_qs, u"文→灯菜"_qs, u"菜"_qs},
+        {u"→"_qs, u""_qs, u""_qs},
+        {u"pic=zu/aburatsubo.jpg"_qs, u"ic=zu/aburatsubo.jpg"_qs, u"zu/aburatsubo.jpg"_qs},
+        {u" pic=zu/a.png"_qs, u"pic=zu/a.png"_qs, u"=zu/a.png"_qs},
+        {u"pic="_qs, u"ic="_qs, u""_qs},
+        {u""_qs, u""_qs, u""_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(crossReferenceTerm(c.line).toString(), c.term);
+        EXPECT_EQ(picturePath(c.line).toString(), c.path);
+    }
+}

@@ -1,6 +1,7 @@
 #include "tools/jtntool/exportindex.h"
 
 #include "dictionary/linereader.h"
+#include "dictionary/recordformat.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/text.h"
 
@@ -24,7 +25,7 @@ uint32_t pairBucket(QChar a, QChar b)
 
 QString jumpText(const QString &crossReferenceLine)
 {
-    return crossReferenceLine.mid(1);
+    return dictionary::crossReferenceTerm(crossReferenceLine).toString();
 }
 
 uint32_t ExportIndex::addKey(const QString &headword, const QString &reading)

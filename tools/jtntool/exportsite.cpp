@@ -1,6 +1,7 @@
 #include "tools/jtntool/exportsite.h"
 
 #include "dictionary/linereader.h"
+#include "dictionary/recordformat.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
 
@@ -440,7 +441,7 @@ const PictureFile &SiteWriter::picture(const QString &line)
 {
     // The path is the line from its fifth character, as the window takes it; a relative
     // path starts in the dictionary's folder.
-    const QString name = line.mid(4);
+    const QString name = dictionary::picturePath(line).toString();
     const QDir folder = QFileInfo(options_.dictionaryPath).absoluteDir();
     const QString resolved =
         name.isEmpty()
@@ -551,7 +552,7 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
             warn_(e.pictureLines[p], file.problem + QStringLiteral("; it is left out"));
             continue;
         }
-        const QByteArray path = escaped(e.pictures[p].mid(4));
+        const QByteArray path = escaped(dictionary::picturePath(e.pictures[p]).toString());
         figures += "<figure class=\"picture\"><img src=\"../" + file.path + "\" alt=\"" + path +
                    "\"/><figcaption>" + escaped(e.pictures[p]) + "</figcaption></figure>\n";
     }
