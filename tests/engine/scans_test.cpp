@@ -433,7 +433,7 @@ TEST_F(ScansTest, HitCapacityAndEmptying)
 TEST_F(ScansTest, LargeAndManyTextsAcrossSearches)
 {
     const std::string longLine(3 << 20, 'x'); // 3 MiB: a body larger than one block
-    std::string bytes = file({kTitle});
+    std::string bytes = file({titleLine});
     bytes += file(record("Y", "長文", "ちょうぶん", {"前", longLine, "後"}));
     for (int i = 0; i < 3000; ++i)
         bytes += file(record("G", "短文" + std::to_string(i), "たんぶん",
