@@ -98,10 +98,14 @@ inline const QString headwordKeySeparator = QStringLiteral("  ");
 
 inline void appendHitTitle(QString &out, QStringView headword, QStringView reading)
 {
-    out += headword;
-    out += readingOpen;
-    out += reading;
-    out += readingClose;
+    out.append(headword).append(readingOpen).append(reading).append(readingClose);
+}
+
+// The first line of an entry's body, with the empty line that follows it.
+inline void appendBodyHeader(QString &out, QStringView headword, QStringView reading)
+{
+    out.append(headwordOpen).append(headword).append(headwordClose);
+    out.append(readingOpen).append(reading).append(readingClose).append(crlf).append(crlf);
 }
 
 inline QString hitTitle(const QString &headword, const QString &reading)
@@ -109,19 +113,6 @@ inline QString hitTitle(const QString &headword, const QString &reading)
     QString title;
     appendHitTitle(title, headword, reading);
     return title;
-}
-
-// The first line of an entry's body, with the empty line that follows it.
-inline void appendBodyHeader(QString &out, QStringView headword, QStringView reading)
-{
-    out += headwordOpen;
-    out += headword;
-    out += headwordClose;
-    out += readingOpen;
-    out += reading;
-    out += readingClose;
-    out += crlf;
-    out += crlf;
 }
 
 inline QString bodyHeader(const QString &headword, const QString &reading)
