@@ -1,5 +1,8 @@
 #include "dictionary/leap.h"
 
+#include "dictionary/recordformat.h"
+#include "dictionary/resulttables.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,14 +11,14 @@ namespace dictionary {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-constexpr size_t kSample = size_t(1) << 16;
+constexpr size_t sampleBytes = size_t(1) << 16;
 // A record with this many cross-reference or picture lines fails the body search.
-constexpr int kTooManyRelated = 22;
-constexpr int kTooManyPictures = 12;
+constexpr int tooManyRelated = ResultTables::relatedSlots + 1;
+constexpr int tooManyPictures = ResultTables::pictureSlots + 1;
 
 bool isMarkerLetter(char c)
 {
-    return c != '\0' && std::memchr("YGHPCKD", c, 7) != nullptr;
+    return c != '\0' && markerLetters.find(c) != std::string_view::npos;
 }
 
 // A line that is exactly "/" at a, with its CR seen and room for the LF after it.
@@ -200,7 +203,7 @@ uint64_t Leap::nextFileEnd(std::string_view w, uint64_t offset)
         const size_t a = size_t(static_cast<const char *>(p) - w.data());
         // Cut by the window's end, a line that may still turn out to be "*end" counts.
         const std::string_view rest = w.substr(a, 4);
-        if (startsLine(w, a) && std::string_view("*end").starts_with(rest)) {
+        if (startsLine(w, a) && fileEndLine.starts_with(rest)) {
             fileEnd_ = {true, offset + a, 0};
             return fileEnd_.at;
         }
@@ -264,8 +267,8 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
         return npos;
     };
     size_t guardedArrows = begin, guardedPictures = begin;
-    const size_t arrows = firstCrowded(nextArrow, kTooManyRelated, guardedArrows);
-    const size_t pictures = firstCrowded(nextPic, kTooManyPictures, guardedPictures);
+    const size_t arrows = firstCrowded(nextArrow, tooManyRelated, guardedArrows);
+    const size_t pictures = firstCrowded(nextPic, tooManyPictures, guardedPictures);
     const size_t first = std::min(arrows, pictures);
     if (first != npos) {
         crowded_ = {true, offset + first, 0};
@@ -280,7 +283,7 @@ size_t Leap::distance(std::string_view w, uint64_t offset)
     if (choices_.empty() || w.empty())
         return 0;
     if (!chosen_)
-        chooseNeedle(w.substr(0, kSample));
+        chooseNeedle(w.substr(0, sampleBytes));
     uint64_t limit = std::min(nextNeedle(w, offset), nextFileEnd(w, offset));
     if (guardSlots_)
         limit = nextCrowdedRecord(w, offset, limit);

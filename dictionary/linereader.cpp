@@ -13,7 +13,7 @@
 namespace dictionary {
 
 namespace {
-constexpr size_t kChunk = LineReader::chunkSize;
+constexpr size_t chunk = LineReader::chunkSize;
 }
 
 int openForReading(const QString &path, int *error)
@@ -59,7 +59,7 @@ bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
             bytes.reserve(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
         for (;;) {
             // One byte past the limit tells a file that is too long from one that just fits.
-            const qint64 room = std::min<qint64>(maxBytes + 1 - bytes.size(), kChunk);
+            const qint64 room = std::min<qint64>(maxBytes + 1 - bytes.size(), chunk);
             if (room <= 0) {
                 ok = false;
                 break;
@@ -107,15 +107,15 @@ bool LineReader::open(const QString &path)
         return false;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (capacity_ < kChunk) {
-        buffer_.reset(new (std::nothrow) char[kChunk]);
+    if (capacity_ < chunk) {
+        buffer_.reset(new (std::nothrow) char[chunk]);
         if (!buffer_) {
             capacity_ = 0;
             error_ = ENOMEM;
             ::close(fd);
             return false;
         }
-        capacity_ = kChunk;
+        capacity_ = chunk;
     }
     fd_ = fd;
     return true;
@@ -157,7 +157,7 @@ bool LineReader::fill()
     const size_t pending = end_ - (end_ > 0 && buffer_[end_ - 1] == '\r' ? 1 : 0);
     if (pending > maxLineLength)
         return fail(EFBIG, true);
-    if (capacity_ - end_ < kChunk / 2) {
+    if (capacity_ - end_ < chunk / 2) {
         std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity_ * 2]);
         if (!larger)
             return fail(ENOMEM, false);

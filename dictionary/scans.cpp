@@ -18,17 +18,6 @@ namespace dictionary {
 
 namespace {
 
-using namespace std::string_view_literals;
-
-// The record format's marks under the names the scans below use.
-const QString &kArrow = arrowMark;
-const QString &kPic = pictureMark;
-const QString &kTitleMark = titleMark;
-const QString &kTwoSpaces = headwordKeySeparator;
-constexpr std::string_view kRecordEnd = recordEndLine;
-constexpr std::string_view kFileEnd = fileEndLine;
-constexpr std::string_view kTitleBytes = titleMarkBytes;
-
 // Cheap byte test ahead of the decode: a line whose bytes do not hold needle cannot hold
 // the character(s) whose only encoding needle is.
 bool bytesMayContain(std::string_view line, std::string_view needle)
@@ -120,7 +109,7 @@ public:
         for (;;) {
             if (!noteRead(reader_.next(line), line))
                 return Next::Broken;
-            if (line == kFileEnd)
+            if (line == fileEndLine)
                 return Next::End;
             if (isMarker(line))
                 return Next::Record;
@@ -199,7 +188,7 @@ FailureDetail Scan::failure(const ResultTables *tables)
     } else {
         // The only other failure: a taken record with more cross-reference or picture
         // lines than its slots hold; the last line read is the one that found no slot.
-        why.reason = mayHoldArrow(last_) && decodeCp932(last_).contains(kArrow)
+        why.reason = mayHoldArrow(last_) && decodeCp932(last_).contains(arrowMark)
                          ? Reason::TooManyRelated
                          : Reason::TooManyPictures;
         why.line = linesRead;
@@ -220,9 +209,9 @@ BodyLine slotLine(std::string_view raw, ResultTables &tables, QString &decoded)
         return BodyLine::Ordinary;
     decoded.resize(0); // keeps the capacity, unlike clear()
     appendCp932(raw, decoded);
-    if (mayBeRelated && decoded.contains(kArrow))
+    if (mayBeRelated && decoded.contains(arrowMark))
         return tables.putRelated(decoded) ? BodyLine::Slotted : BodyLine::NoSlot;
-    if (decoded.contains(kPic))
+    if (decoded.contains(pictureMark))
         return tables.putPicture(decoded) ? BodyLine::Slotted : BodyLine::NoSlot;
     return BodyLine::OrdinaryDecoded;
 }
@@ -248,9 +237,9 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, QString &body, QString &
             break;
         case BodyLine::Ordinary:
             // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
-            if (raw == kRecordEnd)
+            if (raw == recordEndLine)
                 return BodyEnd::RecordEnd;
-            if (raw == kFileEnd)
+            if (raw == fileEndLine)
                 return BodyEnd::FileEnd;
             appendCp932(raw, body); // decoded straight into the body
             break;
@@ -276,10 +265,10 @@ try {
     }
     std::string_view line;
     while (scan.hasFurtherLine() && scan.read(line)) {
-        if (!bytesMayContain(line, kTitleBytes))
+        if (!bytesMayContain(line, titleMarkBytes))
             continue;
         QString text = decodeCp932(line);
-        if (text.contains(kTitleMark)) {
+        if (text.contains(titleMark)) {
             jisyomei = std::move(text);
             return;
         }
@@ -395,7 +384,7 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
             reading.resize(0);
             appendCp932(bytes.substr(headwordSize + 2), reading);
             key = headword;
-            key += kTwoSpaces;
+            key += headwordKeySeparator;
             key += reading;
         }
         if (!mayMatch || !key.contains(text)) {
@@ -461,9 +450,9 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         for (;;) {
             if (!scan.read(raw))
                 return Outcome::Failed;
-            if (raw == kFileEnd)
+            if (raw == fileEndLine)
                 return Outcome::Completed;
-            if (raw == kRecordEnd)
+            if (raw == recordEndLine)
                 break;
             const BodyLine kind = slotLine(raw, tables, decoded);
             if (kind == BodyLine::NoSlot)
