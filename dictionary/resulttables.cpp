@@ -89,12 +89,14 @@ void moveSlots(Lines &work, int count, std::vector<std::vector<QString>> &places
         hitLines.push_back(std::move(work[size_t(s)]));
 }
 
-template <typename T> void makeRoomForEveryHit(std::vector<T> &places)
+// Makes places hold the places of hits 0 to hit - 1, those not stored reading as empty.
+template <typename T> void placesBefore(std::vector<T> &places, size_t hit)
 {
     // Reserving once keeps a search of thousands of hits from moving them as it grows:
     // the reserved memory is only touched as hits are stored.
     if (places.capacity() < size_t(ResultTables::hitCapacity))
         places.reserve(size_t(ResultTables::hitCapacity));
+    places.resize(hit);
 }
 } // namespace
 
@@ -102,16 +104,13 @@ bool ResultTables::storeHit(const QString &title, const QString &body)
 {
     if (!validHit(kensu_))
         return false;
-    makeRoomForEveryHit(midasi.places_);
-    makeRoomForEveryHit(naiyou.places_);
-    makeRoomForEveryHit(kanren.places_);
-    makeRoomForEveryHit(gazou.places_);
-    // Places of hits below kensu may be missing after forgetHits; they read as empty.
+    // After forgetHits the places of the forgotten hits are still there: the new hit
+    // takes the place of hit kensu, and those beyond it are dropped.
     const size_t hit = size_t(kensu_);
-    midasi.places_.resize(hit);
-    naiyou.places_.resize(hit);
-    kanren.places_.resize(hit);
-    gazou.places_.resize(hit);
+    placesBefore(midasi.places_, hit);
+    placesBefore(naiyou.places_, hit);
+    placesBefore(kanren.places_, hit);
+    placesBefore(gazou.places_, hit);
     midasi.places_.push_back(texts_.store(title));
     naiyou.places_.push_back(texts_.store(body));
     moveSlots(kanren1, relatedCount_, kanren.places_);

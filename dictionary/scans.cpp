@@ -51,8 +51,8 @@ bool mayHoldPic(std::string_view line)
 }
 
 // The hit title and the first lines of the hit body, written into buffers that a scan
-// reuses from hit to hit (the result tables keep copies of their exact size).
-void writeHitTitle(QString &title, const QString &headword, const QString &reading)
+// reuses from hit to hit (the result tables keep copies of them).
+void writeHitTitle(QString &title, QStringView headword, QStringView reading)
 {
     title.resize(0);
     appendHitTitle(title, headword, reading);
@@ -429,7 +429,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     std::vector<Line> lines;
     std::vector<qsizetype> ends;
     std::string_view raw;
-    QString decoded, joined, headword, reading, title, body;
+    QString decoded, joined, title, body;
 
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
@@ -480,13 +480,13 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         if (!joined.contains(text))
             continue;
         const QStringView all(joined);
-        startBody(body, all.first(ends[0]), all.sliced(ends[0], ends[1] - ends[0]));
+        const QStringView headword = all.first(ends[0]);
+        const QStringView reading = all.sliced(ends[0], ends[1] - ends[0]);
+        startBody(body, headword, reading);
         for (size_t i = 2; i < lines.size(); ++i) {
             body += all.sliced(ends[i - 1], ends[i] - ends[i - 1]);
             body += crlf;
         }
-        headword = all.first(ends[0]).toString();
-        reading = all.sliced(ends[0], ends[1] - ends[0]).toString();
         writeHitTitle(title, headword, reading);
         if (!tables.storeHit(title, body))
             return Outcome::Failed;

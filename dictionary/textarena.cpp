@@ -1,5 +1,6 @@
 #include "dictionary/textarena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
