@@ -33,7 +33,7 @@ cd "$E2E_WORK"
 printf 'Verta \x8e\xab\x8f\x91\r\nY\r\nterm\r\nreading\r\nbody\r\n/\r\n*end\r\n' > quelvora.jtn
 
 echo "e2e: start with the dictionary file"
-"$E2E_BINARY" 2>/dev/null &
+"$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(await_window "$title")
 quit_through_menu "$main"
@@ -41,7 +41,7 @@ echo "e2e: ended through the menu"
 
 echo "e2e: start without the dictionary file"
 rm quelvora.jtn
-"$E2E_BINARY" 2>/dev/null &
+"$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 # The warning shows before the main window, and its title bar is empty: the window
 # system's name for it is a single space, not the program's name.
@@ -75,7 +75,7 @@ printf 'P\r\nlighthouse keeper\r\nmoribito\r\n/\r\nH\r\nold lighthouse\r\nfurui 
 printf 'D\r\nlighthouse road\r\ntoudaimichi\r\n/\r\n*end\r\n' >> quelvora.jtn
 
 echo "e2e: read entries and open a picture"
-"$E2E_BINARY" 2>/dev/null &
+"$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(await_window "$title")
 eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT

@@ -48,7 +48,7 @@ same_region() { look identical "$@"; }
 bind_characters と う
 
 cd "$E2E_WORK"
-"$E2E_BINARY" 2>/dev/null &
+"$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(await_window "$title")
 eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
