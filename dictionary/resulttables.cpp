@@ -100,7 +100,7 @@ template <typename T> void placesBefore(std::vector<T> &places, size_t hit)
 }
 } // namespace
 
-bool ResultTables::storeHit(const QString &title, const QString &body)
+bool ResultTables::storeHit(const QString &title, const QString &body, std::string_view bodyRest)
 {
     if (!validHit(kensu_))
         return false;
@@ -112,7 +112,7 @@ bool ResultTables::storeHit(const QString &title, const QString &body)
     placesBefore(kanren.places_, hit);
     placesBefore(gazou.places_, hit);
     midasi.places_.push_back(texts_.store(title));
-    naiyou.places_.push_back(texts_.store(body));
+    naiyou.places_.push_back(texts_.store(body, bodyRest));
     moveSlots(kanren1, relatedCount_, kanren.places_);
     moveSlots(gazou1, pictureCount_, gazou.places_);
     relatedCount_ = 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace dictionary {
@@ -115,9 +116,10 @@ public:
     bool putRelated(const QString &line);
     bool putPicture(const QString &line);
     // Stores the record as hit kensu, with copies of title and body (the scans reuse their
-    // buffers) and its work lists, and advances kensu. False for a 5002nd hit, which fails
-    // the search.
-    bool storeHit(const QString &title, const QString &body);
+    // buffers) and its work lists, and advances kensu. The body is body followed by the
+    // code page 932 bytes bodyRest, which are decoded only when the body is read. False
+    // for a 5002nd hit, which fails the search.
+    bool storeHit(const QString &title, const QString &body, std::string_view bodyRest = {});
 
     HitColumn midasi;                // hit titles
     HitColumn naiyou;                // hit bodies

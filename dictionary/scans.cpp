@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -217,11 +218,16 @@ BodyLine slotLine(std::string_view raw, ResultTables &tables, QString &decoded)
 }
 
 // Reads the body of a record that is taken as the next hit: its cross-reference and
-// picture lines go into the record's slots, and every line is added to body with CR LF.
-// Stops at the line "/" or at the line "*end", which is not added.
+// picture lines go into the record's slots, and every line is added to rest with CR LF, as
+// its bytes (a slot line as an empty line). Stops at the line "/" or at the line "*end",
+// which is not added.
+//
+// The bytes are decoded only when the body is read, all at once: that gives the characters
+// of each line on its own, because a lead byte at a line's end never pairs with the CR
+// after it.
 enum class BodyEnd { RecordEnd, FileEnd, Broken }; // Broken: no further line, or a slot overflow
 
-BodyEnd readTakenBody(Scan &scan, ResultTables &tables, QString &body, QString &line)
+BodyEnd readTakenBody(Scan &scan, ResultTables &tables, std::string &rest, QString &line)
 {
     std::string_view raw;
     for (;;) {
@@ -232,19 +238,18 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, QString &body, QString &
             return BodyEnd::Broken;
         case BodyLine::Slotted:
             break;
-        case BodyLine::OrdinaryDecoded:
-            body += line;
-            break;
         case BodyLine::Ordinary:
             // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
             if (raw == recordEndLine)
                 return BodyEnd::RecordEnd;
             if (raw == fileEndLine)
                 return BodyEnd::FileEnd;
-            appendCp932(raw, body); // decoded straight into the body
+            [[fallthrough]];
+        case BodyLine::OrdinaryDecoded:
+            rest.append(raw);
             break;
         }
-        body += crlf;
+        rest.append(crlfBytes);
     }
 }
 
@@ -362,7 +367,7 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
     Leap leap(headwordNeedles(text), false);
 
     QString headword, reading, key, line, title, body;
-    std::string keyBytes;
+    std::string keyBytes, rest;
     std::string_view raw;
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
@@ -395,14 +400,15 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
 
         tables.beginRecord(true);
         startBody(body, headword, reading);
-        switch (readTakenBody(scan, tables, body, line)) {
+        rest.clear();
+        switch (readTakenBody(scan, tables, rest, line)) {
         case BodyEnd::Broken:
             return Outcome::Failed;
         case BodyEnd::FileEnd: // the record being read does not become a hit
             return Outcome::Completed;
         case BodyEnd::RecordEnd:
             writeHitTitle(title, headword, reading);
-            if (!tables.storeHit(title, body))
+            if (!tables.storeHit(title, body, rest))
                 return Outcome::Failed;
         }
     }
@@ -502,6 +508,7 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
 
     const auto isListed = [code](std::string_view line) { return isMarkerOf(line, code); };
     QString headword, reading, line, title, body;
+    std::string rest;
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isListed); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
@@ -510,20 +517,21 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
 
         tables.beginRecord(true);
         startBody(body, headword, reading);
-        switch (readTakenBody(scan, tables, body, line)) {
+        rest.clear();
+        switch (readTakenBody(scan, tables, rest, line)) {
         case BodyEnd::Broken:
             return Outcome::Failed;
         case BodyEnd::FileEnd:
             // A file end line inside a taken record is the last line of its body, and the
             // scan goes on after it.
-            body += QLatin1StringView("*end");
-            body += crlf;
+            rest.append(fileEndLine);
+            rest.append(crlfBytes);
             break;
         case BodyEnd::RecordEnd:
             break;
         }
         writeHitTitle(title, headword, reading);
-        if (!tables.storeHit(title, body))
+        if (!tables.storeHit(title, body, rest))
             return Outcome::Failed;
     }
 }

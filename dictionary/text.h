@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace dictionary {
 
 // Removes the space U+0020 and the ideographic space U+3000 at both ends, nothing else:
@@ -13,5 +15,6 @@ bool isBlank(const QString &text);
 
 // The line break that joins the lines of a composed text.
 inline const QString crlf = QStringLiteral("\r\n");
+inline constexpr std::string_view crlfBytes = "\r\n";
 
 } // namespace dictionary

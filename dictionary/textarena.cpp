@@ -1,5 +1,7 @@
 #include "dictionary/textarena.h"
 
+#include "dictionary/cp932.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,7 @@ constexpr size_t blockBytes = size_t(2) << 20;
 // What emptying keeps for the next search.
 constexpr size_t keptBlocks = 4;
 
-QChar *allocateBlock(size_t bytes)
+char *allocateBlock(size_t bytes)
 {
     void *data = std::aligned_alloc(blockBytes, bytes);
     if (data == nullptr)
@@ -22,7 +24,7 @@ QChar *allocateBlock(size_t bytes)
     // Only a hint: where transparent huge pages are off, or in a sanitizer's allocator, the
     // block is ordinary memory.
     madvise(data, bytes, MADV_HUGEPAGE);
-    return static_cast<QChar *>(data);
+    return static_cast<char *>(data);
 }
 } // namespace
 
@@ -32,25 +34,53 @@ TextArena::~TextArena()
         std::free(b.data);
 }
 
-TextArena::Place TextArena::store(QStringView text)
+QString TextArena::Place::text() const
 {
-    const size_t size = size_t(text.size());
-    if (size == 0)
-        return {};
+    if (byteCount == 0)
+        return size == 0 ? QString() : QString(data, size);
+    QString all;
+    all.reserve(size + byteCount);
+    all.append(data, size);
+    appendCp932(std::string_view(bytes, size_t(byteCount)), all);
+    return all;
+}
+
+char *TextArena::place(size_t size)
+{
+    // Every place starts at a character boundary.
+    size = (size + alignof(QChar) - 1) & ~(alignof(QChar) - 1);
     while (current_ < blocks_.size() && blocks_[current_].capacity - blocks_[current_].used < size)
         ++current_;
     if (current_ == blocks_.size()) {
         // A text larger than a block gets a block of its own, in whole huge pages.
         const size_t bytes =
-            std::max(blockBytes, (size * sizeof(QChar) + blockBytes - 1) / blockBytes * blockBytes);
+            std::max(blockBytes, (size + blockBytes - 1) / blockBytes * blockBytes);
         blocks_.reserve(blocks_.size() + 1);
-        blocks_.push_back({allocateBlock(bytes), bytes / sizeof(QChar), 0});
+        blocks_.push_back({allocateBlock(bytes), bytes, 0});
     }
     Block &block = blocks_[current_];
-    QChar *place = block.data + block.used;
-    std::memcpy(static_cast<void *>(place), text.data(), size * sizeof(QChar));
+    char *at = block.data + block.used;
     block.used += size;
-    return {place, qsizetype(size)};
+    return at;
+}
+
+TextArena::Place TextArena::store(QStringView text, std::string_view cp932)
+{
+    Place stored;
+    if (!text.isEmpty()) {
+        const size_t bytes = size_t(text.size()) * sizeof(QChar);
+        char *at = place(bytes);
+        std::memcpy(at, text.data(), bytes);
+        stored.data = reinterpret_cast<const QChar *>(at);
+        stored.size = text.size();
+    }
+    if (!cp932.empty()) {
+        char *at = place(cp932.size());
+        std::memcpy(at, cp932.data(), cp932.size());
+        stored.bytes = at;
+        stored.byteCount = qsizetype(cp932.size());
+    }
+    return stored;
 }
 
 void TextArena::empty()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace dictionary {
@@ -11,15 +12,22 @@ namespace dictionary {
 // of hits: one allocation per block instead of one per text, and blocks the kernel may
 // back with huge pages, so that storing megabytes of text costs few page faults. Emptying
 // keeps the first blocks for the next search, whose texts then touch no new memory.
+//
+// A text may end in code page 932 bytes that are decoded only when it is read: a search
+// that takes thousands of bodies copies their bytes, half the size of their characters,
+// and decodes none of them until one is shown.
 class TextArena
 {
 public:
-    // Where a stored text is: valid until the arena is emptied.
+    // Where a stored text is: valid until the arena is emptied. The text is its characters
+    // followed by the characters of its bytes.
     struct Place
     {
         const QChar *data = nullptr;
         qsizetype size = 0;
-        QString text() const { return size == 0 ? QString() : QString(data, size); }
+        const char *bytes = nullptr;
+        qsizetype byteCount = 0;
+        QString text() const;
     };
 
     TextArena() = default;
@@ -27,16 +35,20 @@ public:
     TextArena &operator=(const TextArena &) = delete;
     ~TextArena();
 
-    // Throws std::bad_alloc when no block can be had.
-    Place store(QStringView text);
+    // Stores text, then cp932 as it stands (decoded by Place::text). Throws std::bad_alloc
+    // when no block can be had.
+    Place store(QStringView text, std::string_view cp932 = {});
     // Forgets every text; keeps the first blocks.
     void empty();
 
 private:
+    // Places size bytes, aligned for characters.
+    char *place(size_t size);
+
     struct Block
     {
-        QChar *data;
-        size_t capacity; // in characters
+        char *data;
+        size_t capacity; // in bytes
         size_t used;
     };
     std::vector<Block> blocks_;

@@ -1,5 +1,8 @@
 #include "fixtures.h"
 
+#include "dictionary/cp932.h"
+#include "dictionary/recordformat.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -104,6 +107,39 @@ TEST_F(ScansTest, HitTitleBodyAndSlots)
     // An empty headword and reading.
     ASSERT_EQ(run(Op::List, "2").titles, QStringList{u" 《  》"_qs});
     EXPECT_EQ(tables->naiyou[0], u"【】 《  》\r\n\r\n"_qs);
+}
+
+// A body is decoded line by line: a lead byte at the end of a line, before the CR, is one
+// U+FFFD and never pairs with the line break or the next line, whether the body is decoded
+// as it is read or when it is shown.
+TEST_F(ScansTest, BodyLinesAreDecodedEachOnItsOwn)
+{
+    const std::string headword = cp932("星") + "\x82";
+    const std::string reading = cp932("せい");
+    const std::vector<std::string> bodyLines = {
+        cp932("本") + "\x81", // a lead byte before CR LF
+        "\x82",               // a line of one lead byte, ended by a lone CR below
+        "a\nb\x82",           // a lone LF inside a line
+        "\x81" + cp932("→x"), // the arrow's bytes, but the lead byte takes its first
+        "",
+        "\x9F",
+    };
+    std::string bytes = cp932(titleLine) + "\r\nY\r\n" + headword + "\r\n" + reading + "\r\n";
+    QString expected =
+        dictionary::bodyHeader(dictionary::decodeCp932(headword), dictionary::decodeCp932(reading));
+    for (const std::string &line : bodyLines) {
+        bytes += line + (line == "\x82" ? "\r" : "\r\n");
+        expected += dictionary::decodeCp932(line) + u"\r\n"_qs;
+    }
+    bytes += "/\r\n*end\r\n";
+    write(bytes);
+    for (Op op : {Op::Headword, Op::Body, Op::List}) {
+        const Result r = run(op, op == Op::List ? "8" : u"星"_qs);
+        ASSERT_EQ(r.outcome, Outcome::Completed) << int(op);
+        ASSERT_EQ(r.titles.size(), 1) << int(op);
+        EXPECT_EQ(tables->naiyou[0], expected) << int(op);
+        EXPECT_TRUE(tables->kanren[0][0].isEmpty()) << int(op);
+    }
 }
 
 TEST_F(ScansTest, WhatEachSearchFinds)
