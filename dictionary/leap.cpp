@@ -12,6 +12,15 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 constexpr size_t sampleBytes = size_t(1) << 16;
+// An attempt to leap costs a search for the needle and for a record end before it. Where
+// the needle stands in nearly every record (a frequent character, in the headword search
+// of a body that holds it everywhere), attempts pass over little and the scan is faster
+// reading on: when a round of attempts passes over less than this many bytes each, the
+// attempts pause for a stretch of the file, twice as long each time, up to a longest.
+constexpr int attemptsPerRound = 16;
+constexpr uint64_t bytesPerAttempt = 1024;
+constexpr uint64_t firstPause = uint64_t(1) << 18;
+constexpr uint64_t longestPause = uint64_t(1) << 22;
 // A record with this many cross-reference or picture lines fails the body search.
 constexpr int tooManyRelated = ResultTables::relatedSlots + 1;
 constexpr int tooManyPictures = ResultTables::pictureSlots + 1;
@@ -100,7 +109,7 @@ size_t lineAfterLastRecordEnd(std::string_view w, size_t limit)
 } // namespace
 
 Leap::Leap(std::vector<Needles> choices, bool guardSlots)
-    : choices_(std::move(choices)), guardSlots_(guardSlots)
+    : choices_(std::move(choices)), guardSlots_(guardSlots), pause_(firstPause)
 {
     // An empty needle is found everywhere: a choice that holds one cannot serve.
     std::erase_if(choices_, [](const Needles &needles) {
@@ -280,8 +289,25 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
 
 size_t Leap::distance(std::string_view w, uint64_t offset)
 {
-    if (choices_.empty() || w.empty())
+    if (choices_.empty() || w.empty() || offset < pauseUntil_)
         return 0;
+    const size_t to = attempt(w, offset);
+    passed_ += to;
+    if (++attempts_ == attemptsPerRound) {
+        if (passed_ < attemptsPerRound * bytesPerAttempt) {
+            pauseUntil_ = offset + to + pause_;
+            pause_ = std::min(2 * pause_, longestPause);
+        } else {
+            pause_ = firstPause;
+        }
+        attempts_ = 0;
+        passed_ = 0;
+    }
+    return to;
+}
+
+size_t Leap::attempt(std::string_view w, uint64_t offset)
+{
     if (!chosen_)
         chooseNeedle(w.substr(0, sampleBytes));
     uint64_t limit = std::min(nextNeedle(w, offset), nextFileEnd(w, offset));

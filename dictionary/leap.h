@@ -49,6 +49,7 @@ private:
         uint64_t at = 0;      // where it was found (file offset), when found
         uint64_t scanned = 0; // when not found: nothing starts before this
     };
+    size_t attempt(std::string_view window, uint64_t offset);
     uint64_t nextNeedle(std::string_view window, uint64_t offset);
     uint64_t nextFileEnd(std::string_view window, uint64_t offset);
     uint64_t nextCrowdedRecord(std::string_view window, uint64_t offset, uint64_t limit);
@@ -63,6 +64,12 @@ private:
     Found crowded_;
     uint64_t guardedTo_ = 0;    // the guard found no crowded record before this line start
     uint64_t noLeapBefore_ = 0; // a limit for which no line to go on from was found
+    // How the last attempts paid: attempts made, bytes passed over, and where attempts
+    // resume after a pause and how long the next pause is.
+    int attempts_ = 0;
+    uint64_t passed_ = 0;
+    uint64_t pauseUntil_ = 0;
+    uint64_t pause_;
 };
 
 // Within one stretch of bytes that starts at a line start: whether position at starts a
