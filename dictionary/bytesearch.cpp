@@ -92,8 +92,16 @@ size_t findPair(std::string_view bytes, char first, char second, size_t from)
             return i + size_t(__builtin_ctz(m));
         i += 16;
     }
-#else
-    // Without vector instructions: the second byte of a pair is rarer than its lead.
+    // The last places, fewer than 16, in one comparison of the last 17 bytes, of which
+    // the places before i are dropped: a line of a few dozen bytes takes no byte loop.
+    if (n >= 17 && i + 1 < n) {
+        const size_t last = n - 17;
+        const unsigned m = unsigned(_mm_movemask_epi8(hits(last))) >> (i - last) << (i - last);
+        return m != 0 ? last + size_t(__builtin_ctz(m)) : std::string_view::npos;
+    }
+#endif
+    // A short text, or no vector instructions: the second byte of a pair is rarer than its
+    // lead.
     while (i + 1 < n) {
         const void *at = std::memchr(s + i + 1, second, n - i - 1);
         if (at == nullptr)
@@ -103,14 +111,8 @@ size_t findPair(std::string_view bytes, char first, char second, size_t from)
             return j - 1;
         i = j;
     }
-#endif
-    for (; i + 1 < n; ++i) {
-        if (s[i] == first && s[i + 1] == second)
-            return i;
-    }
     return std::string_view::npos;
 }
-
 ByteFinder::ByteFinder(std::string_view needle) : needle_(needle)
 {
     // Looks for the first kanji's two bytes, else the first two-byte character's, else

@@ -171,6 +171,18 @@ qsizetype decodeCp932Into(std::string_view bytes, char16_t *out)
     return o - out;
 }
 
+bool startsCharacter(std::string_view bytes, size_t at)
+{
+    const char16_t *const pairs = pairTable();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    size_t i = 0;
+    // As the decoder steps: two bytes for a lead byte that makes a character with the
+    // next, one for any other byte.
+    while (i < at)
+        i += i + 1 < bytes.size() && pairs[unsigned(p[i]) << 8 | p[i + 1]] ? 2 : 1;
+    return i == at;
+}
+
 void appendCp932(std::string_view bytes, QString &out)
 {
     const qsizetype old = out.size();

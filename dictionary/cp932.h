@@ -20,6 +20,10 @@ void appendCp932(std::string_view bytes, QString &out);
 // and returns how many it wrote.
 qsizetype decodeCp932Into(std::string_view bytes, char16_t *out);
 
+// Whether the decoder, reading bytes from their start, starts a character at byte at:
+// false where that byte is the second of a two-byte character.
+bool startsCharacter(std::string_view bytes, size_t at);
+
 // The character of a valid two-byte code, or 0 when lead and trail make no character.
 char16_t cp932Pair(unsigned char lead, unsigned char trail);
 

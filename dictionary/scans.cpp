@@ -26,15 +26,22 @@ bool bytesMayContain(std::string_view line, std::string_view needle)
     return ByteFinder(needle).in(line);
 }
 
-// "→" is a pair of bytes, looked for as a pair.
-bool mayHoldArrow(std::string_view line)
+// Whether a line holds "→", as its decoded text would: the arrow's pair of bytes where a
+// character starts (the same bytes straddling two characters are no arrow).
+bool holdsArrow(std::string_view line)
 {
-    return findPair(line, arrowBytes[0], arrowBytes[1]) != std::string_view::npos;
+    for (size_t at = findPair(line, arrowBytes[0], arrowBytes[1]); at != std::string_view::npos;
+         at = findPair(line, arrowBytes[0], arrowBytes[1], at + 1)) {
+        if (startsCharacter(line, at))
+            return true;
+    }
+    return false;
 }
 
-// "pic=" is looked for by its "=", a byte that never stands second in a two-byte character
-// and is rare in Japanese text.
-bool mayHoldPic(std::string_view line)
+// Whether a line holds "pic=", as its decoded text would. It is looked for by its "=", a
+// byte that never stands second in a two-byte character and is rare in Japanese text; its
+// "p" may be the second byte of a character, and is then no "p".
+bool holdsPic(std::string_view line)
 {
     constexpr char equals = pictureMarkBytes.back();
     constexpr std::string_view before = pictureMarkBytes.substr(0, pictureMarkBytes.size() - 1);
@@ -44,7 +51,8 @@ bool mayHoldPic(std::string_view line)
         if (p == nullptr)
             return false;
         const size_t eq = size_t(static_cast<const char *>(p) - line.data());
-        if (eq >= before.size() && line.substr(eq - before.size(), before.size()) == before)
+        if (eq >= before.size() && line.substr(eq - before.size(), before.size()) == before &&
+            startsCharacter(line, eq - before.size()))
             return true;
         from = eq + 1;
     }
@@ -189,32 +197,32 @@ FailureDetail Scan::failure(const ResultTables *tables)
     } else {
         // The only other failure: a taken record with more cross-reference or picture
         // lines than its slots hold; the last line read is the one that found no slot.
-        why.reason = mayHoldArrow(last_) && decodeCp932(last_).contains(arrowMark)
-                         ? Reason::TooManyRelated
-                         : Reason::TooManyPictures;
+        why.reason = holdsArrow(last_) ? Reason::TooManyRelated : Reason::TooManyPictures;
         why.line = linesRead;
     }
     return why;
 }
 
-// Where a body line goes. A cross-reference line (one that holds "→") goes into the
-// record's next related slot and a picture line (one that holds "pic=") into its next
-// picture slot; either leaves an empty line in the hit body. Any other line is Ordinary;
-// when its bytes held a mark's bytes it has been decoded into decoded already.
-enum class BodyLine { Ordinary, OrdinaryDecoded, Slotted, NoSlot };
+// What a body line is. A cross-reference line (one that holds "→") goes into the record's
+// next related slot and a picture line (one that holds "pic=", and no "→") into its next
+// picture slot; either leaves an empty line in the hit body. The test is made on the
+// bytes: nothing is decoded.
+enum class BodyLine { Ordinary, Related, Picture };
 
-BodyLine slotLine(std::string_view raw, ResultTables &tables, QString &decoded)
+BodyLine classifyLine(std::string_view raw)
 {
-    const bool mayBeRelated = mayHoldArrow(raw);
-    if (!mayBeRelated && !mayHoldPic(raw))
-        return BodyLine::Ordinary;
+    if (holdsArrow(raw))
+        return BodyLine::Related;
+    return holdsPic(raw) ? BodyLine::Picture : BodyLine::Ordinary;
+}
+
+// Puts a cross-reference or picture line into the record's next slot of its kind; false
+// where it finds none.
+bool putSlotLine(BodyLine kind, std::string_view raw, ResultTables &tables, QString &decoded)
+{
     decoded.resize(0); // keeps the capacity, unlike clear()
     appendCp932(raw, decoded);
-    if (mayBeRelated && decoded.contains(arrowMark))
-        return tables.putRelated(decoded) ? BodyLine::Slotted : BodyLine::NoSlot;
-    if (decoded.contains(pictureMark))
-        return tables.putPicture(decoded) ? BodyLine::Slotted : BodyLine::NoSlot;
-    return BodyLine::OrdinaryDecoded;
+    return kind == BodyLine::Related ? tables.putRelated(decoded) : tables.putPicture(decoded);
 }
 
 // Reads the body of a record that is taken as the next hit: its cross-reference and
@@ -233,22 +241,16 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, std::string &rest, QStri
     for (;;) {
         if (!scan.read(raw))
             return BodyEnd::Broken;
-        switch (slotLine(raw, tables, line)) {
-        case BodyLine::NoSlot:
-            return BodyEnd::Broken;
-        case BodyLine::Slotted:
-            break;
-        case BodyLine::Ordinary:
-            // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
-            if (raw == recordEndLine)
-                return BodyEnd::RecordEnd;
-            if (raw == fileEndLine)
-                return BodyEnd::FileEnd;
-            [[fallthrough]];
-        case BodyLine::OrdinaryDecoded:
+        // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
+        if (raw == recordEndLine)
+            return BodyEnd::RecordEnd;
+        if (raw == fileEndLine)
+            return BodyEnd::FileEnd;
+        const BodyLine kind = classifyLine(raw);
+        if (kind == BodyLine::Ordinary)
             rest.append(raw);
-            break;
-        }
+        else if (!putSlotLine(kind, raw, tables, line))
+            return BodyEnd::Broken;
         rest.append(crlfBytes);
     }
 }
@@ -425,14 +427,23 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     // The record's headword, reading and body lines as bytes, one after another; each
     // line's place is kept so that it is decoded on its own, and only when the record may
     // match. A cross-reference or picture line is kept out of it (length -1): it is an
-    // empty line of the hit body.
+    // empty line of the hit body. Its bytes are kept apart, in slotBytes, and go into the
+    // record's slots only when the record matches; until then only how many there are of
+    // each kind counts, since too many of them fail the search whether it matches or not.
     struct Line
     {
         size_t start;
         ptrdiff_t length;
     };
-    std::string bytes;
+    struct SlotLine
+    {
+        size_t start;
+        size_t length;
+        bool related;
+    };
+    std::string bytes, slotBytes;
     std::vector<Line> lines;
+    std::vector<SlotLine> slotLines;
     std::vector<qsizetype> ends;
     std::string_view raw;
     QString decoded, joined, title, body;
@@ -441,11 +452,10 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
-        // The record is tested once it is read whole: its slot lines fill its work lists
-        // whatever the number of hits so far.
-        tables.beginRecord(false);
         bytes.clear();
         lines.clear();
+        slotBytes.clear();
+        slotLines.clear();
         for (int i = 0; i < 2; ++i) { // the headword line and the reading line
             if (!scan.read(raw))
                 return Outcome::Failed;
@@ -453,6 +463,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
             bytes.append(raw);
         }
 
+        int related = 0, pictures = 0;
         for (;;) {
             if (!scan.read(raw))
                 return Outcome::Failed;
@@ -460,10 +471,15 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
                 return Outcome::Completed;
             if (raw == recordEndLine)
                 break;
-            const BodyLine kind = slotLine(raw, tables, decoded);
-            if (kind == BodyLine::NoSlot)
-                return Outcome::Failed;
-            if (kind == BodyLine::Slotted) {
+            const BodyLine kind = classifyLine(raw);
+            if (kind != BodyLine::Ordinary) {
+                // The 22nd cross-reference or 12th picture line finds no slot.
+                const bool isRelated = kind == BodyLine::Related;
+                if (isRelated ? ++related > ResultTables::relatedSlots
+                              : ++pictures > ResultTables::pictureSlots)
+                    return Outcome::Failed;
+                slotLines.push_back({slotBytes.size(), raw.size(), isRelated});
+                slotBytes.append(raw);
                 lines.push_back({bytes.size(), -1});
                 continue;
             }
@@ -492,6 +508,13 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         for (size_t i = 2; i < lines.size(); ++i) {
             body += all.sliced(ends[i - 1], ends[i] - ends[i - 1]);
             body += crlf;
+        }
+        // The record is a hit: its slot lines fill its work lists, whatever the number of
+        // hits so far, and fit (they were counted).
+        tables.beginRecord(false);
+        for (const SlotLine &l : slotLines) {
+            putSlotLine(l.related ? BodyLine::Related : BodyLine::Picture,
+                        std::string_view(slotBytes).substr(l.start, l.length), tables, decoded);
         }
         writeHitTitle(title, headword, reading);
         if (!tables.storeHit(title, body))
