@@ -6,6 +6,8 @@
 
 #include <iconv.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -67,6 +69,25 @@ TEST(Cp932, EveryPairAgreesWithTheSystemConverterOrSplits)
         }
     }
     EXPECT_EQ(valid, 9604);
+}
+
+// The scans tell a mark's bytes from the same bytes straddling two characters by where the
+// decoder starts a character: where cutting the bytes there decodes to the same text.
+TEST(Cp932, StartsCharacterWhereTheDecoderDoes)
+{
+    const char alphabet[] = {'\x81', '\xA8', '\x82', '\x70', 'a', '\r', '\xA0', '\xFC', '\x40'};
+    std::mt19937 random(932);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 24, 'a');
+        for (char &c : bytes)
+            c = alphabet[random() % sizeof alphabet];
+        const std::u16string whole = decoded(bytes);
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            const bool cut = decoded(bytes.substr(0, at)) + decoded(bytes.substr(at)) == whole;
+            ASSERT_EQ(dictionary::startsCharacter(bytes, at), cut)
+                << testing::PrintToString(bytes) << " at " << at;
+        }
+    }
 }
 
 // A search text is folded to what the file can hold: for every character of the Basic

@@ -121,6 +121,7 @@ TEST_F(ScansTest, BodyLinesAreDecodedEachOnItsOwn)
         "\x82",               // a line of one lead byte, ended by a lone CR below
         "a\nb\x82",           // a lone LF inside a line
         "\x81" + cp932("→x"), // the arrow's bytes, but the lead byte takes its first
+        "\x81pic=x.png",      // and here its "p"
         "",
         "\x9F",
     };
@@ -139,6 +140,7 @@ TEST_F(ScansTest, BodyLinesAreDecodedEachOnItsOwn)
         ASSERT_EQ(r.titles.size(), 1) << int(op);
         EXPECT_EQ(tables->naiyou[0], expected) << int(op);
         EXPECT_TRUE(tables->kanren[0][0].isEmpty()) << int(op);
+        EXPECT_TRUE(tables->gazou[0][0].isEmpty()) << int(op);
     }
 }
 
