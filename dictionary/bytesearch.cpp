@@ -19,15 +19,15 @@ namespace {
 #if defined(QUELVORA_AVX2)
 // The same comparison 64 places at a time, on processors that have AVX2 (chosen at run
 // time: SSE2 is all that every x86-64 has). Returns where the search stopped without a
-// hit when fewer than 65 bytes are left, for the narrower loop to go on from.
-__attribute__((target("avx2"))) size_t findPairAvx2(const char *s, size_t n, char first,
-                                                    char second, size_t i, bool &hit)
+// hit when fewer than 64 + distance bytes are left, for the narrower loop to go on from.
+__attribute__((target("avx2"))) size_t findTwoAvx2(const char *s, size_t n, char first, char second,
+                                                   size_t distance, size_t i, bool &hit)
 {
     const __m256i a = _mm256_set1_epi8(first);
     const __m256i b = _mm256_set1_epi8(second);
-    while (i + 65 <= n) {
+    while (i + 64 + distance <= n) {
         const auto *p = reinterpret_cast<const __m256i *>(s + i);
-        const auto *q = reinterpret_cast<const __m256i *>(s + i + 1);
+        const auto *q = reinterpret_cast<const __m256i *>(s + i + distance);
         const __m256i h0 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(p), a),
                                             _mm256_cmpeq_epi8(_mm256_loadu_si256(q), b));
         const __m256i h1 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(p + 1), a),
@@ -51,31 +51,31 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2");
 
 } // namespace
 
-size_t findPair(std::string_view bytes, char first, char second, size_t from)
+size_t findTwo(std::string_view bytes, char first, char second, size_t distance, size_t from)
 {
     const char *s = bytes.data();
     const size_t n = bytes.size();
     size_t i = from;
 #if defined(QUELVORA_AVX2)
-    if (hasAvx2 && i + 65 <= n) {
+    if (hasAvx2 && i + 64 + distance <= n) {
         bool hit = false;
-        i = findPairAvx2(s, n, first, second, i, hit);
+        i = findTwoAvx2(s, n, first, second, distance, i, hit);
         if (hit)
             return i;
     }
 #endif
 #if defined(__SSE2__)
-    // Compares 32 places at a time: the bytes at i.. with first, those at i + 1.. with
-    // second; a place where both hold is a hit.
+    // Compares 32 places at a time: the bytes at i.. with first, those at i + distance..
+    // with second; a place where both hold is a hit.
     const __m128i a = _mm_set1_epi8(first);
     const __m128i b = _mm_set1_epi8(second);
     auto hits = [&](size_t at) {
         const auto *p = reinterpret_cast<const __m128i *>(s + at);
         const __m128i x = _mm_loadu_si128(p);
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + distance));
         return _mm_and_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(y, b));
     };
-    while (i + 33 <= n) {
+    while (i + 32 + distance <= n) {
         const __m128i h0 = hits(i);
         const __m128i h1 = hits(i + 16);
         if (_mm_movemask_epi8(_mm_or_si128(h0, h1)) != 0) {
@@ -86,51 +86,49 @@ size_t findPair(std::string_view bytes, char first, char second, size_t from)
         }
         i += 32;
     }
-    while (i + 17 <= n) {
+    while (i + 16 + distance <= n) {
         const unsigned m = unsigned(_mm_movemask_epi8(hits(i)));
         if (m != 0)
             return i + size_t(__builtin_ctz(m));
         i += 16;
     }
-    // The last places, fewer than 16, in one comparison of the last 17 bytes, of which
-    // the places before i are dropped: a line of a few dozen bytes takes no byte loop.
-    if (n >= 17 && i + 1 < n) {
-        const size_t last = n - 17;
+    // The last places, fewer than 16, in one comparison of the last 16 + distance bytes,
+    // of which the places before i are dropped: a line of a few dozen bytes takes no byte
+    // loop.
+    if (n >= 16 + distance && i + distance < n) {
+        const size_t last = n - 16 - distance;
         const unsigned m = unsigned(_mm_movemask_epi8(hits(last))) >> (i - last) << (i - last);
         return m != 0 ? last + size_t(__builtin_ctz(m)) : std::string_view::npos;
     }
 #endif
-    // A short text, or no vector instructions: the second byte of a pair is rarer than its
-    // lead.
-    while (i + 1 < n) {
-        const void *at = std::memchr(s + i + 1, second, n - i - 1);
+    // A short text, or no vector instructions: looks for the second byte, the rarer where
+    // the two are a character's lead and trail bytes.
+    while (i + distance < n) {
+        const void *at = std::memchr(s + i + distance, second, n - i - distance);
         if (at == nullptr)
             return std::string_view::npos;
-        const size_t j = size_t(static_cast<const char *>(at) - s);
-        if (s[j - 1] == first)
-            return j - 1;
-        i = j;
+        const size_t j = size_t(static_cast<const char *>(at) - s) - distance;
+        if (s[j] == first)
+            return j;
+        i = j + 1;
     }
     return std::string_view::npos;
 }
+
 ByteFinder::ByteFinder(std::string_view needle) : needle_(needle)
 {
-    // Looks for the first kanji's two bytes, else the first two-byte character's, else
-    // the needle's first two bytes.
-    size_t twoByte = npos;
-    for (size_t i = 0; i + 1 < needle.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(needle[i]);
-        if (!isCp932Lead(lead))
-            continue;
-        if (lead >= 0x88) {
-            pairAt_ = i;
-            return;
-        }
-        if (twoByte == npos)
-            twoByte = i;
-        ++i;
+    // A needle of several characters: the last byte of its first character and its last
+    // byte, the trail bytes of two characters where they are two-byte ones, which stand
+    // together far more rarely than any one character does (a kana, or a frequent kanji,
+    // stands on every line). A needle of one character: that character's bytes.
+    const size_t firstEnd =
+        needle.size() >= 2 && isCp932Lead(static_cast<unsigned char>(needle[0])) ? 1 : 0;
+    firstAt_ = firstEnd;
+    secondAt_ = needle.size() - 1;
+    if (secondAt_ <= firstAt_) {
+        firstAt_ = 0;
+        secondAt_ = needle.size() >= 2 ? 1 : 0;
     }
-    pairAt_ = twoByte == npos ? 0 : twoByte;
 }
 
 size_t ByteFinder::find(std::string_view bytes, size_t from) const
@@ -144,19 +142,33 @@ size_t ByteFinder::find(std::string_view bytes, size_t from) const
         const void *at = std::memchr(bytes.data() + from, needle_[0], bytes.size() - from);
         return at ? size_t(static_cast<const char *>(at) - bytes.data()) : npos;
     }
-    // The pair's place in bytes runs from from + pairAt_ to the last place where the whole
-    // needle still fits.
-    const std::string_view region = bytes.substr(0, bytes.size() - n + pairAt_ + 2);
-    size_t at = from + pairAt_;
+    // The place of the first byte looked for runs from from + firstAt_ to the last place
+    // where the whole needle still fits.
+    const std::string_view region = bytes.substr(0, bytes.size() - n + secondAt_ + 1);
+    const size_t distance = secondAt_ - firstAt_;
+    size_t at = from + firstAt_;
     for (;;) {
-        at = findPair(region, needle_[pairAt_], needle_[pairAt_ + 1], at);
+        at = findTwo(region, needle_[firstAt_], needle_[secondAt_], distance, at);
         if (at == npos)
             return npos;
-        const size_t start = at - pairAt_;
+        const size_t start = at - firstAt_;
         if (std::memcmp(bytes.data() + start, needle_.data(), n) == 0)
             return start;
         ++at;
     }
+}
+
+size_t ByteFinder::places(std::string_view bytes, size_t enough) const
+{
+    if (needle_.empty())
+        return 0;
+    const size_t distance = secondAt_ - firstAt_;
+    size_t count = 0;
+    for (size_t at = findTwo(bytes, needle_[firstAt_], needle_[secondAt_], distance, 0);
+         at != npos && count < enough;
+         at = findTwo(bytes, needle_[firstAt_], needle_[secondAt_], distance, at + 1))
+        ++count;
+    return count;
 }
 
 } // namespace dictionary

@@ -9,8 +9,15 @@ namespace dictionary {
 // of bytes: its lead byte alone (0x81, 0x82, 0x88...) stands on nearly every line of
 // Japanese text, so a search for the lead byte stops everywhere.
 
+// The first i >= from with bytes[i] == first and bytes[i + distance] == second, or npos.
+// distance >= 1.
+size_t findTwo(std::string_view bytes, char first, char second, size_t distance, size_t from);
+
 // The first i >= from with bytes[i] == first and bytes[i + 1] == second, or npos.
-size_t findPair(std::string_view bytes, char first, char second, size_t from = 0);
+inline size_t findPair(std::string_view bytes, char first, char second, size_t from = 0)
+{
+    return findTwo(bytes, first, second, 1, from);
+}
 
 // Finds one byte sequence in many texts; chooses once which of its bytes to look for.
 class ByteFinder
@@ -20,8 +27,11 @@ public:
 
     ByteFinder() = default;
     explicit ByteFinder(std::string_view needle);
-    // Looks for the needle's bytes at pairAt and pairAt + 1 first.
-    ByteFinder(std::string_view needle, size_t pairAt) : needle_(needle), pairAt_(pairAt) {}
+    // Looks for the needle's bytes at firstAt and secondAt (firstAt < secondAt) first.
+    ByteFinder(std::string_view needle, size_t firstAt, size_t secondAt)
+        : needle_(needle), firstAt_(firstAt), secondAt_(secondAt)
+    {
+    }
 
     std::string_view needle() const { return needle_; }
 
@@ -30,9 +40,14 @@ public:
     size_t find(std::string_view bytes, size_t from = 0) const;
     bool in(std::string_view bytes) const { return find(bytes) != npos; }
 
+    // How many places of bytes hold the two bytes looked for, at their distance, counted up
+    // to enough: how often find stops to compare the whole needle.
+    size_t places(std::string_view bytes, size_t enough) const;
+
 private:
     std::string_view needle_;
-    size_t pairAt_ = 0; // offset in the needle of the pair looked for
+    size_t firstAt_ = 0; // offsets in the needle of the two bytes looked for
+    size_t secondAt_ = 1;
 };
 
 } // namespace dictionary

@@ -129,19 +129,20 @@ size_t countIn(std::string_view sample, const ByteFinder &finder, size_t enough)
     return count;
 }
 
-// The finder for needle that looks first for the pair of its bytes that is rarest in
-// sample, and how often the needle stands there.
+// The finder for needle whose two bytes looked for stand together most rarely in sample
+// (ByteFinder's own choice, or one of the needle's pairs of bytes), and how often the
+// needle stands there.
 ByteFinder rarestPairFinder(const std::string &needle, std::string_view sample, size_t &count)
 {
     ByteFinder best(needle);
     if (needle.size() >= 2) {
-        size_t fewest = npos;
-        for (size_t at = 0; at + 1 < needle.size() && at < 16; ++at) {
-            const std::string pair = needle.substr(at, 2);
-            const size_t pairs = countIn(sample, ByteFinder(pair, 0), fewest);
-            if (pairs < fewest) {
-                fewest = pairs;
-                best = ByteFinder(needle, at);
+        size_t fewest = best.places(sample, npos);
+        for (size_t at = 0; at + 1 < needle.size() && at < 16 && fewest > 0; ++at) {
+            const ByteFinder pair(needle, at, at + 1);
+            const size_t places = pair.places(sample, fewest);
+            if (places < fewest) {
+                fewest = places;
+                best = pair;
             }
         }
     }

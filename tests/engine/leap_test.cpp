@@ -48,6 +48,20 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
             ASSERT_EQ(dictionary::findPair(hay, pair[0], pair[1]),
                       std::string_view(hay).find(pair));
         }
+        // Two bytes at a distance, from every place.
+        const size_t distance = 1 + random() % 40;
+        const char first = alphabet[random() % 6], second = alphabet[random() % 6];
+        for (size_t from = 0; from <= hay.size() + 1; ++from) {
+            size_t expected = std::string_view::npos;
+            for (size_t i = from; i + distance < hay.size(); ++i) {
+                if (hay[i] == first && hay[i + distance] == second) {
+                    expected = i;
+                    break;
+                }
+            }
+            ASSERT_EQ(dictionary::findTwo(hay, first, second, distance, from), expected)
+                << testing::PrintToString(hay) << " " << distance << " " << from;
+        }
     }
 }
 
