@@ -15,10 +15,10 @@ constexpr size_t sampleBytes = size_t(1) << 16;
 // An attempt to leap costs a search for the needle and for a record end before it. Where
 // the needle stands in nearly every record (a frequent character, in the headword search
 // of a body that holds it everywhere), attempts pass over little and the scan is faster
-// reading on: when a round of attempts passes over less than this many bytes each, the
-// attempts pause for a stretch of the file, twice as long each time, up to a longest.
-constexpr int attemptsPerRound = 16;
-constexpr uint64_t bytesPerAttempt = 1024;
+// reading on: when a round of 16 attempts passes over less than 1 KiB each, the attempts
+// pause for a stretch of the file, twice as long each time, up to a longest. In the same
+// way, the test of a needle's records for every choice's needles pauses when fewer than a
+// quarter of a round of 64 tests let the leap go on.
 constexpr uint64_t firstPause = uint64_t(1) << 18;
 constexpr uint64_t longestPause = uint64_t(1) << 22;
 // A record with this many cross-reference or picture lines fails the body search.
@@ -68,6 +68,21 @@ size_t lineBefore(std::string_view w, size_t s, bool &isMarker)
     return start;
 }
 
+// Whether the line at line start a follows two lines that are no marker letters (lines
+// before the window's start are not looked at).
+bool afterTwoOrdinaryLines(std::string_view w, size_t a)
+{
+    if (a == 0)
+        return true;
+    bool marker = false;
+    const size_t previous = lineBefore(w, a, marker);
+    if (marker)
+        return false;
+    if (previous > 0)
+        lineBefore(w, previous, marker);
+    return !marker;
+}
+
 // The latest line start at or before limit, with a byte after it, that follows a line "/"
 // whose two lines before are no marker letters (lines before the window's start are not
 // looked at: the scan stands outside records there), or 0.
@@ -90,26 +105,34 @@ size_t lineAfterLastRecordEnd(std::string_view w, size_t limit)
         // where the file's end completes it.
         if (after > limit || after >= w.size())
             continue;
-        if (a > 0) {
-            bool marker = false;
-            const size_t previous = lineBefore(w, a, marker);
-            if (marker)
-                continue;
-            if (previous > 0) {
-                lineBefore(w, previous, marker);
-                if (marker)
-                    continue;
-            }
-        }
+        if (!afterTwoOrdinaryLines(w, a))
+            continue;
         return after;
     }
     return 0;
 }
 
+// The line start after the first line "/" at or after from whose two lines before are no
+// marker letters, with a byte after it; npos when the window holds none.
+size_t lineAfterNextRecordEnd(std::string_view w, size_t from)
+{
+    for (size_t a = nextRecordEndLine(w, from); a != npos; a = nextRecordEndLine(w, a + 1)) {
+        size_t after = a + 2;
+        if (w[after] == '\n')
+            ++after;
+        if (after >= w.size())
+            return npos;
+        if (afterTwoOrdinaryLines(w, a))
+            return after;
+    }
+    return npos;
+}
+
 } // namespace
 
 Leap::Leap(std::vector<Needles> choices, bool guardSlots)
-    : choices_(std::move(choices)), guardSlots_(guardSlots), pause_(firstPause)
+    : choices_(std::move(choices)),
+      guardSlots_(guardSlots), leapPause_{16, 16 * 1024}, verifyPause_{64, 16}
 {
     // An empty needle is found everywhere: a choice that holds one cannot serve.
     std::erase_if(choices_, [](const Needles &needles) {
@@ -170,6 +193,11 @@ void Leap::chooseNeedle(std::string_view sample)
         }
     }
     needles_.assign(finders_.size(), Found{});
+    for (const Needles &choice : choices_) {
+        std::vector<ByteFinder> &finders = allFinders_.emplace_back();
+        for (const std::string &needle : choice)
+            finders.emplace_back(needle);
+    }
 }
 
 uint64_t Leap::nextNeedle(std::string_view w, uint64_t offset)
@@ -288,30 +316,63 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
     return limit;
 }
 
+void Leap::Pause::note(uint64_t gain, uint64_t at)
+{
+    gained += gain;
+    if (++tries < triesPerRound)
+        return;
+    if (gained < enough) {
+        until = at + length;
+        length = std::min(2 * length, longestPause);
+    } else {
+        length = firstPause;
+    }
+    tries = 0;
+    gained = 0;
+}
+
 size_t Leap::distance(std::string_view w, uint64_t offset)
 {
-    if (choices_.empty() || w.empty() || offset < pauseUntil_)
+    if (choices_.empty() || w.empty() || offset < leapPause_.until)
         return 0;
     const size_t to = attempt(w, offset);
-    passed_ += to;
-    if (++attempts_ == attemptsPerRound) {
-        if (passed_ < attemptsPerRound * bytesPerAttempt) {
-            pauseUntil_ = offset + to + pause_;
-            pause_ = std::min(2 * pause_, longestPause);
-        } else {
-            pause_ = firstPause;
-        }
-        attempts_ = 0;
-        passed_ = 0;
-    }
+    leapPause_.note(to, offset + to);
     return to;
+}
+
+uint64_t Leap::nextTakeable(std::string_view w, uint64_t offset, uint64_t limit)
+{
+    uint64_t from = offset;
+    for (;;) {
+        const uint64_t at = nextNeedle(w.substr(size_t(from - offset)), from);
+        if (at >= limit || allFinders_.size() < 2 || at < verifyPause_.until)
+            return std::min(at, limit);
+        // The records around the needle: from the line after the last record end before it
+        // (or the window's start, where the scan stands outside records) to the line after
+        // the next record end. A record the scan takes there holds a needle of every choice.
+        const size_t p = size_t(at - offset);
+        const size_t end = lineAfterNextRecordEnd(w, p);
+        if (end == npos)
+            return at;
+        const size_t start = lineAfterLastRecordEnd(w, p);
+        const std::string_view stretch = w.substr(start, end - start);
+        const auto held = [&](const std::vector<ByteFinder> &choice) {
+            return std::any_of(choice.begin(), choice.end(),
+                               [&](const ByteFinder &f) { return f.in(stretch); });
+        };
+        const bool takeable = std::all_of(allFinders_.begin(), allFinders_.end(), held);
+        verifyPause_.note(takeable ? 0 : 1, at);
+        if (takeable)
+            return at;
+        from = offset + end;
+    }
 }
 
 size_t Leap::attempt(std::string_view w, uint64_t offset)
 {
     if (!chosen_)
         chooseNeedle(w.substr(0, sampleBytes));
-    uint64_t limit = std::min(nextNeedle(w, offset), nextFileEnd(w, offset));
+    uint64_t limit = nextTakeable(w, offset, nextFileEnd(w, offset));
     if (guardSlots_)
         limit = nextCrowdedRecord(w, offset, limit);
     if (limit <= offset || limit == noLeapBefore_)

@@ -50,6 +50,7 @@ private:
         uint64_t scanned = 0; // when not found: nothing starts before this
     };
     size_t attempt(std::string_view window, uint64_t offset);
+    uint64_t nextTakeable(std::string_view window, uint64_t offset, uint64_t limit);
     uint64_t nextNeedle(std::string_view window, uint64_t offset);
     uint64_t nextFileEnd(std::string_view window, uint64_t offset);
     uint64_t nextCrowdedRecord(std::string_view window, uint64_t offset, uint64_t limit);
@@ -59,17 +60,28 @@ private:
     bool guardSlots_;
     bool chosen_ = false;
     std::vector<ByteFinder> finders_; // the chosen needles
-    std::vector<Found> needles_;      // where each was found
+    // Every choice's needles: a stretch of records that lacks every needle of one choice
+    // holds no record that the scan takes, even where it holds the chosen needle.
+    std::vector<std::vector<ByteFinder>> allFinders_;
+    std::vector<Found> needles_; // where each was found
     Found fileEnd_;
     Found crowded_;
     uint64_t guardedTo_ = 0;    // the guard found no crowded record before this line start
     uint64_t noLeapBefore_ = 0; // a limit for which no line to go on from was found
-    // How the last attempts paid: attempts made, bytes passed over, and where attempts
-    // resume after a pause and how long the next pause is.
-    int attempts_ = 0;
-    uint64_t passed_ = 0;
-    uint64_t pauseUntil_ = 0;
-    uint64_t pause_;
+    // How the last tries of something that may not pay paid: a round of triesPerRound
+    // tries that gained less than enough pauses it until a place in the file.
+    struct Pause
+    {
+        int triesPerRound;
+        uint64_t enough;
+        int tries = 0;
+        uint64_t gained = 0;
+        uint64_t until = 0;
+        uint64_t length = uint64_t(1) << 18;
+        void note(uint64_t gain, uint64_t at);
+    };
+    Pause leapPause_;   // leaps, gaining the bytes they pass over
+    Pause verifyPause_; // tests of every choice, gaining 1 when they let the leap go on
 };
 
 // Within one stretch of bytes that starts at a line start: whether position at starts a

@@ -124,6 +124,18 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
     }
     Leap none({}, false);
     EXPECT_EQ(none.distance(plain + plain, 0), 0u) << "no needle, no leap";
+
+    // With two choices, N (the rarer, looked for) and M: records that hold N but no M are
+    // passed over too, up to one that holds both; a record cut by the window's end is not.
+    const std::string nOnly = "Y\r\nN\r\nn\r\n/\r\n";
+    const std::string both = "Y\r\nN\r\nM\r\n/\r\n";
+    const std::string mOnly = "Y\r\nM\r\nm\r\n/\r\n";
+    Leap twoChoices({{"N"}, {"M"}}, false);
+    EXPECT_EQ(twoChoices.distance(plain + nOnly + nOnly + both + mOnly + mOnly + mOnly + plain, 0),
+              plain.size() + 2 * nOnly.size());
+    Leap cut({{"N"}, {"M"}}, false);
+    EXPECT_EQ(cut.distance(mOnly + mOnly + plain + "Y\r\nN\r\nn\r\n", 0),
+              2 * mOnly.size() + plain.size());
 }
 
 // Random dictionaries of a few buffers' length, with records broken in every way the
