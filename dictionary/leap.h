@@ -24,6 +24,10 @@ namespace dictionary {
 //   which reads every record to its end, no record that could hold 22 cross-reference or 12
 //   picture lines (it fails the search whether it is taken or not).
 // A record cut by the end of what has been read is never passed over: the scan reads it.
+//
+// Where the search has several choices of needles, a stretch of records around the needle
+// that lacks every needle of another choice is passed over as well: a record the scan takes
+// holds one needle of each.
 class Leap
 {
 public:
