@@ -265,34 +265,12 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
     const size_t begin = size_t(from - offset);
     const size_t stop = size_t(limit - offset);
 
-    // Runs through the places of one kind of line, counting them between lines "/".
-    // Returns the first place of a crowded run, or npos; leaves in guarded the line start
-    // after the last line "/" before stop that it passed.
-    auto firstCrowded = [&](auto next, int tooMany, size_t &guarded) -> size_t {
-        size_t runStart = npos;
-        int run = 0;
-        size_t slash = nextRecordEndLine(w, begin);
-        guarded = begin;
-        for (size_t at = next(begin); at != npos && at < stop; at = next(at + 1)) {
-            while (slash != npos && slash < at) {
-                run = 0;
-                guarded = slash + 2;
-                slash = nextRecordEndLine(w, slash + 1);
-            }
-            if (run++ == 0)
-                runStart = at;
-            if (run == tooMany)
-                return runStart;
-        }
-        while (slash != npos && slash + 3 <= stop) {
-            guarded = slash + 2;
-            slash = nextRecordEndLine(w, slash + 1);
-        }
-        return npos;
+    // The next place of "→" or of "pic=" at or after from, or npos. A "pic=" is found by
+    // its "=", which stands three bytes after the place.
+    const auto nextArrow = [&](size_t from) {
+        return findPair(w, arrowBytes[0], arrowBytes[1], from);
     };
-    auto nextArrow = [&](size_t at) { return findPair(w, '\x81', '\xA8', at); };
-    // The place of the next "pic=" at or after from, found by its "=".
-    auto nextPic = [&](size_t from) -> size_t {
+    const auto nextPic = [&](size_t from) -> size_t {
         for (size_t at = from + 3; at < w.size();) {
             const void *p = std::memchr(w.data() + at, '=', w.size() - at);
             if (p == nullptr)
@@ -304,15 +282,45 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
         }
         return npos;
     };
-    size_t guardedArrows = begin, guardedPictures = begin;
-    const size_t arrows = firstCrowded(nextArrow, tooManyRelated, guardedArrows);
-    const size_t pictures = firstCrowded(nextPic, tooManyPictures, guardedPictures);
-    const size_t first = std::min(arrows, pictures);
-    if (first != npos) {
-        crowded_ = {true, offset + first, 0};
-        return std::min(crowded_.at, limit);
+    // How many places from first on stand before end, counted up to tooMany; below that,
+    // leaves in first the first place at or after end.
+    const auto placesBefore = [](auto next, size_t &first, size_t end, int tooMany) {
+        int count = 0;
+        while (first < end && count < tooMany) {
+            ++count;
+            first = next(first + 1);
+        }
+        return count;
+    };
+
+    // Stretch by stretch between lines "/", up to limit: the first place of the first
+    // crowded stretch. Most stretches hold no place at all and cost only the search for
+    // their "/". Without a crowded one, what is guarded reaches the line after the last
+    // line "/" before limit.
+    size_t guarded = begin;
+    size_t arrow = nextArrow(begin);
+    size_t picture = nextPic(begin);
+    for (size_t slash = nextRecordEndLine(w, begin);; slash = nextRecordEndLine(w, slash + 1)) {
+        const bool last = slash == npos || slash >= stop;
+        const size_t stretchEnd = last ? stop : slash;
+        const size_t firstArrow = arrow;
+        const size_t firstPicture = picture;
+        const bool arrows =
+            placesBefore(nextArrow, arrow, stretchEnd, tooManyRelated) == tooManyRelated;
+        const bool pictures =
+            placesBefore(nextPic, picture, stretchEnd, tooManyPictures) == tooManyPictures;
+        if (arrows || pictures) {
+            const size_t first =
+                std::min(arrows ? firstArrow : npos, pictures ? firstPicture : npos);
+            crowded_ = {true, offset + first, 0};
+            return std::min(crowded_.at, limit);
+        }
+        if (last)
+            break;
+        if (slash + 3 <= stop)
+            guarded = slash + 2;
     }
-    guardedTo_ = offset + std::min(guardedArrows, guardedPictures);
+    guardedTo_ = offset + guarded;
     return limit;
 }
 
