@@ -115,6 +115,23 @@ size_t findTwo(std::string_view bytes, char first, char second, size_t distance,
     return std::string_view::npos;
 }
 
+size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from)
+{
+    if (mark.empty())
+        return from <= bytes.size() ? from : std::string_view::npos;
+    const size_t before = mark.size() - 1;
+    for (size_t at = from + before; at < bytes.size();) {
+        const void *p = std::memchr(bytes.data() + at, mark.back(), bytes.size() - at);
+        if (p == nullptr)
+            return std::string_view::npos;
+        const size_t last = size_t(static_cast<const char *>(p) - bytes.data());
+        if (bytes.compare(last - before, before, mark.substr(0, before)) == 0)
+            return last - before;
+        at = last + 1;
+    }
+    return std::string_view::npos;
+}
+
 ByteFinder::ByteFinder(std::string_view needle) : needle_(needle)
 {
     // A needle of several characters: the last byte of its first character and its last

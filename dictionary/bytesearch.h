@@ -19,6 +19,11 @@ inline size_t findPair(std::string_view bytes, char first, char second, size_t f
     return findTwo(bytes, first, second, 1, from);
 }
 
+// The first place at or after from where mark stands, looked for by its last byte: for a
+// mark whose last byte is rare in the text ("=" of "pic="), far fewer stops than by its
+// first. npos when there is none.
+size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from = 0);
+
 // Finds one byte sequence in many texts; chooses once which of its bytes to look for.
 class ByteFinder
 {

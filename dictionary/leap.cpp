@@ -265,23 +265,11 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
     const size_t begin = size_t(from - offset);
     const size_t stop = size_t(limit - offset);
 
-    // The next place of "→" or of "pic=" at or after from, or npos. A "pic=" is found by
-    // its "=", which stands three bytes after the place.
+    // The next place of "→" or of "pic=" at or after from, or npos.
     const auto nextArrow = [&](size_t from) {
         return findPair(w, arrowBytes[0], arrowBytes[1], from);
     };
-    const auto nextPic = [&](size_t from) -> size_t {
-        for (size_t at = from + 3; at < w.size();) {
-            const void *p = std::memchr(w.data() + at, '=', w.size() - at);
-            if (p == nullptr)
-                return npos;
-            const size_t eq = size_t(static_cast<const char *>(p) - w.data());
-            if (std::memcmp(w.data() + eq - 3, "pic", 3) == 0)
-                return eq - 3;
-            at = eq + 1;
-        }
-        return npos;
-    };
+    const auto nextPic = [&](size_t from) { return findByLastByte(w, pictureMarkBytes, from); };
     // How many places from first on stand before end, counted up to tooMany; below that,
     // leaves in first the first place at or after end.
     const auto placesBefore = [](auto next, size_t &first, size_t end, int tooMany) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -26,37 +25,34 @@ bool bytesMayContain(std::string_view line, std::string_view needle)
     return ByteFinder(needle).in(line);
 }
 
-// Whether a line holds "→", as its decoded text would: the arrow's pair of bytes where a
-// character starts (the same bytes straddling two characters are no arrow).
-bool holdsArrow(std::string_view line)
+// Whether a line holds a mark as its decoded text would: the mark's bytes where a
+// character starts (the same bytes straddling two characters are no mark). find(line,
+// from) gives the next place of the mark's bytes.
+template <typename Find> bool holdsMark(std::string_view line, Find find)
 {
-    for (size_t at = findPair(line, arrowBytes[0], arrowBytes[1]); at != std::string_view::npos;
-         at = findPair(line, arrowBytes[0], arrowBytes[1], at + 1)) {
+    for (size_t at = find(line, 0); at != std::string_view::npos; at = find(line, at + 1)) {
         if (startsCharacter(line, at))
             return true;
     }
     return false;
 }
 
-// Whether a line holds "pic=", as its decoded text would. It is looked for by its "=", a
-// byte that never stands second in a two-byte character and is rare in Japanese text; its
-// "p" may be the second byte of a character, and is then no "p".
+// "→" is looked for as a pair of bytes.
+bool holdsArrow(std::string_view line)
+{
+    return holdsMark(line, [](std::string_view l, size_t from) {
+        return findPair(l, arrowBytes[0], arrowBytes[1], from);
+    });
+}
+
+// "pic=" is looked for by its "=", a byte that never stands second in a two-byte
+// character and is rare in Japanese text; its "p" may be the second byte of a character,
+// and is then no "p".
 bool holdsPic(std::string_view line)
 {
-    constexpr char equals = pictureMarkBytes.back();
-    constexpr std::string_view before = pictureMarkBytes.substr(0, pictureMarkBytes.size() - 1);
-    size_t from = 0;
-    while (from < line.size()) {
-        const void *p = std::memchr(line.data() + from, equals, line.size() - from);
-        if (p == nullptr)
-            return false;
-        const size_t eq = size_t(static_cast<const char *>(p) - line.data());
-        if (eq >= before.size() && line.substr(eq - before.size(), before.size()) == before &&
-            startsCharacter(line, eq - before.size()))
-            return true;
-        from = eq + 1;
-    }
-    return false;
+    return holdsMark(line, [](std::string_view l, size_t from) {
+        return findByLastByte(l, pictureMarkBytes, from);
+    });
 }
 
 // The hit title and the first lines of the hit body, written into buffers that a scan

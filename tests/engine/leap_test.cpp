@@ -42,6 +42,10 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
             ASSERT_EQ(finder.find(hay, from), std::string_view(hay).find(needle, from))
                 << testing::PrintToString(hay) << " " << testing::PrintToString(needle) << " "
                 << from;
+            ASSERT_EQ(dictionary::findByLastByte(hay, needle, from),
+                      std::string_view(hay).find(needle, from))
+                << testing::PrintToString(hay) << " " << testing::PrintToString(needle) << " "
+                << from;
         }
         if (needle.size() >= 2) {
             const std::string pair = needle.substr(0, 2);
