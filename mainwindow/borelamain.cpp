@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -175,9 +176,9 @@ BORELAMAIN::BORELAMAIN(MessageSink messages, QWidget *parent)
     createControls();
     connectHandlers();
 
-    const int clientWidth = toPixels(modelayout::designClientWidth);
-    resize(clientWidth, toPixels(modelayout::designClientHeight) + toPixels(menuBarHeight()));
-    move(toPixels(controldesign::windowLeft), toPixels(controldesign::windowTop));
+    // Not shown yet, the window has no frame: it is fitted to the screen once more when the
+    // window system has framed it.
+    openOnScreen(QMargins());
 
     Form_Load();
 }
@@ -353,14 +354,8 @@ void BORELAMAIN::Form_Load()
     if (!QFileInfo(dictionary::dictionaryFileName).isFile())
         showWarning(missingDictionary);
 
-    // The window is not shown yet and has no frame: its outer size is the design client
-    // area with the menu bar.
-    const double W = modelayout::designClientWidth;
-    const double H = modelayout::designClientHeight + menuBarHeight();
-    const auto cover = modelayout::coverLayout(W, H);
-    place(Picture1, cover.Picture1);
     Label1->show();
-    place(Label1, cover.Label1);
+    placeCover();
 
     Image2->hide();
     Picture2->hide();
@@ -373,6 +368,16 @@ void BORELAMAIN::Form_Load()
     return1->setEnabled(false);
     // The focus goes to Picture1, the first visible control in the tab order, when the
     // window first shows.
+}
+
+// The cover picture centred in the window and the version label under it. The window is
+// not shown yet at startup and has no frame: its outer size is then its client area with the
+// menu bar, at the design size wherever the screen holds it.
+void BORELAMAIN::placeCover()
+{
+    const auto cover = modelayout::coverLayout(outerWidth(), outerHeight());
+    place(Picture1, cover.Picture1);
+    place(Label1, cover.Label1);
 }
 
 void BORELAMAIN::owari_Click()
@@ -660,10 +665,18 @@ void BORELAMAIN::setTitleCaption()
     Label2->setText(shownLine(jisyomei));
     // A label sized to an empty caption would still be a block of its colour, as high as a
     // line: without a title there is nothing to show.
-    if (Label2->text().isEmpty())
+    if (Label2->text().isEmpty()) {
         Label2->resize(0, 0);
-    else
-        Label2->adjustSize();
+        return;
+    }
+    Label2->adjustSize();
+    // The label stands where it was designed, right of the search fields; in a window that
+    // a small screen made narrower, a caption longer than the room left there is cut at the
+    // client area's right edge, its start kept.
+    const int room = std::max(0, centralWidget()->width() - Label2->x());
+    Label2->setAlignment(Label2->width() > room ? Qt::AlignLeft | Qt::AlignVCenter
+                                                : Qt::AlignCenter);
+    Label2->resize(std::min(Label2->width(), room), Label2->height());
 }
 
 // ---- Elsewhere: hit selection and navigation in navigation.cpp, the picture-row click in

@@ -44,6 +44,7 @@ public:
     const dictionary::ResultTables &resultTables() const { return tables; }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -59,7 +60,15 @@ private:
     void createMenuCommands();
     void connectHandlers();
     void Form_Load();
+    void placeCover();
     void owari_Click();
+
+    // ---- windowplace.cpp: where the window opens and how large; the cover's density ----
+    // Places the window at its design place and size, or as much of them as the available
+    // area of its screen holds, for a frame of the given margins (zero before it is shown).
+    void openOnScreen(const QMargins &frameMargins);
+    void fitOnceFramed();
+    void showCoverForDensity();
 
     // The search modes and the category listings.
     void SERCH_Click();
@@ -135,6 +144,11 @@ private:
     int manyualmode = 0;   // 1 while the manual is shown
     int idou = 0;          // 1 while the splitter bar is dragged
     float idoutop = 0;     // last top of the tracking bar during a drag, in twips
+
+    // The window on its screen (windowplace.cpp).
+    bool framedFit_ = false;     // fitted to the screen with the frame the window system gave
+    bool screenWatched_ = false; // the cover follows the window to screens of other density
+    bool denseCover_ = false;    // the cover shown is the one drawn at twice its size
 
     MessageSink messages_;
     viewer::ViewerHost pictureViewer_; // at most one viewer window, closed on quitting

@@ -1,12 +1,14 @@
 #include "viewer/syasin.h"
 
 #include "viewer/pictureloader.h"
+#include "viewer/screenplace.h"
 #include "viewer/twips.h"
 #include "viewer/viewerlayout.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QShortcut>
 #include <optional>
 
@@ -61,13 +63,25 @@ syasin::syasin(const QString &picturePath, const QMargins &frameMargins, Message
                QWidget *messageParent)
     : QWidget(nullptr, Qt::Window), picturePath_(picturePath), frameMargins_(frameMargins),
       showMessage_(std::move(showMessage)), messageParent_(messageParent),
-      Picture1(new QLabel(this))
+      pictureScroll_(new QScrollArea(this)), canvas_(new QWidget), Picture1(new QLabel(canvas_))
 {
     setObjectName(QStringLiteral("syasin"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The main window alone keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     applyDesign(*this, windowDesign);
+
+    // The whole client area scrolls over the purple ground; the ground and the picture keep
+    // their size whatever the window's, so the picture is never scaled and nothing moves
+    // when the reader resizes the window.
+    // (No layout: a layout would give the window a minimum size of its own.)
+    pictureScroll_->setGeometry(rect());
+    pictureScroll_->setFrameShape(QFrame::NoFrame);
+    pictureScroll_->setWidgetResizable(false);
+    pictureScroll_->viewport()->setBackgroundRole(QPalette::Window);
+    pictureScroll_->viewport()->setAutoFillBackground(true);
+    canvas_->setAutoFillBackground(true);
+    pictureScroll_->setWidget(canvas_);
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::NoFrame);
@@ -94,8 +108,26 @@ bool syasin::Form_Load()
     }
     Picture1->setPixmap(QPixmap::fromImage(*picture));
     Picture1->resize(picture->size());
-    resize(clientSizeForPicture(picture->size(), frameMargins_));
+
+    // The size the picture asks for, then what the screen it opens on holds of it.
+    const QSize client = clientSizeForPicture(picture->size(), frameMargins_);
+    // The ground to scroll over: the picture with its margin of 120 twips on every side; the
+    // rest of a larger window is the same purple, so a window that a fractional scale made a
+    // pixel smaller than asked shows no scroll bars.
+    canvas_->resize(Picture1->geometry().bottomRight().x() + 1 + Picture1->x(),
+                    Picture1->geometry().bottomRight().y() + 1 + Picture1->y());
+    const QPoint designPlace = pos();
+    const QRect frame = screenplace::fitted(QRect(designPlace, client.grownBy(frameMargins_)),
+                                            screenplace::availableAround(designPlace));
+    move(frame.topLeft());
+    resize(screenplace::clientSize(frame, frameMargins_));
     return true;
+}
+
+void syasin::resizeEvent(QResizeEvent *event)
+{
+    pictureScroll_->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 } // namespace viewer

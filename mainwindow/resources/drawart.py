@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws the cover picture (381 x 414), the 32 x 32 window icon of the viewer, and the
-icons the desktop shows: icons/quelvora-48.png, -64, -128, -256 and icons/quelvora.svg.
+"""Draws the cover picture (381 x 414, and cover@2x.jpg, the same drawn at twice the size for
+screens of double density), the 32 x 32 window icon of the viewer, and the icons the desktop
+shows: icons/quelvora-48.png, -64, -128, -256 and icons/quelvora.svg.
 
 Run with Debian's Python (it has PIL):  /usr/bin/python3 mainwindow/resources/drawart.py
 It rewrites cover.jpg, icon.png and icons/ beside this script; all are committed.
@@ -50,47 +51,56 @@ def star(draw, centre, outer, inner, points, fill):
     draw.polygon(corners, fill=fill)
 
 
-def emblem(draw, centre, radius):
+def emblem(draw, centre, radius, k=1):
+    # k: the scale of the drawing; every length of the design is multiplied by it.
     cx, cy = centre
-    draw.ellipse([cx - radius, cy - radius, cx + radius, cy + radius], outline=GOLD, width=3)
-    r2 = radius - 9
-    draw.ellipse([cx - r2, cy - r2, cx + r2, cy + r2], outline=GOLD, width=1)
-    star(draw, centre, r2 - 4, (r2 - 4) * 0.38, 8, GOLD)
-    star(draw, centre, (r2 - 4) * 0.55, (r2 - 4) * 0.2, 4, DEEP)
+    draw.ellipse([cx - radius, cy - radius, cx + radius, cy + radius], outline=GOLD, width=3 * k)
+    r2 = radius - 9 * k
+    draw.ellipse([cx - r2, cy - r2, cx + r2, cy + r2], outline=GOLD, width=k)
+    star(draw, centre, r2 - 4 * k, (r2 - 4 * k) * 0.38, 8, GOLD)
+    star(draw, centre, (r2 - 4 * k) * 0.55, (r2 - 4 * k) * 0.2, 4, DEEP)
     for i in range(24):
         angle = i * math.pi / 12
-        x1, y1 = cx + (radius - 6) * math.cos(angle), cy + (radius - 6) * math.sin(angle)
-        x2, y2 = cx + (radius - 2) * math.cos(angle), cy + (radius - 2) * math.sin(angle)
-        draw.line([(x1, y1), (x2, y2)], fill=PALE_GOLD, width=1)
+        x1, y1 = cx + (radius - 6 * k) * math.cos(angle), cy + (radius - 6 * k) * math.sin(angle)
+        x2, y2 = cx + (radius - 2 * k) * math.cos(angle), cy + (radius - 2 * k) * math.sin(angle)
+        draw.line([(x1, y1), (x2, y2)], fill=PALE_GOLD, width=k)
 
 
-def centred_text(draw, y, text, font, fill):
+def centred_text(draw, y, text, font, fill, width=381):
     left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
-    draw.text(((381 - (right - left)) / 2 - left, y - top), text, font=font, fill=fill)
+    draw.text(((width - (right - left)) / 2 - left, y - top), text, font=font, fill=fill)
 
 
-def cover():
-    image = vertical_gradient((381, 414), (34, 10, 40), DEEP)
+def cover(k=1, name="cover.jpg"):
+    # The design is 381 x 414; k draws it k times larger, every length and font with it (the
+    # picture for screens of k times the density, not an enlargement of the smaller one).
+    width = 381 * k
+    image = vertical_gradient((width, 414 * k), (34, 10, 40), DEEP)
     glow = Image.new("RGB", image.size, (0, 0, 0))
-    ImageDraw.Draw(glow).ellipse([60, 40, 320, 300], fill=(70, 20, 70))
-    image = Image.blend(image, glow.filter(ImageFilter.GaussianBlur(60)), 0.45)
+    ImageDraw.Draw(glow).ellipse([60 * k, 40 * k, 320 * k, 300 * k], fill=(70, 20, 70))
+    image = Image.blend(image, glow.filter(ImageFilter.GaussianBlur(60 * k)), 0.45)
     draw = ImageDraw.Draw(image)
 
-    draw.rectangle([8, 8, 372, 405], outline=GOLD, width=2)
-    draw.rectangle([14, 14, 366, 399], outline=(120, 96, 52), width=1)
+    # An outline of width w inside the box [a, b] of the design, drawn k times larger.
+    def frame(a, b, colour, w):
+        draw.rectangle([a * k, a * k, (b[0] + 1) * k - 1, (b[1] + 1) * k - 1], outline=colour,
+                       width=w * k)
+
+    frame(8, (372, 405), GOLD, 2)
+    frame(14, (366, 399), (120, 96, 52), 1)
     for x, y in [(14, 14), (366, 14), (14, 399), (366, 399)]:
-        star(draw, (x, y), 7, 3, 4, GOLD)
+        star(draw, (x * k, y * k), 7 * k, 3 * k, 4, GOLD)
 
-    emblem(draw, (190, 128), 70)
+    emblem(draw, (190 * k, 128 * k), 70 * k, k)
 
-    title_font = japanese_font(SERIF, 38)
-    centred_text(draw, 236, TITLE, title_font, PALE_GOLD)
-    draw.line([(70, 296), (311, 296)], fill=GOLD, width=1)
-    star(draw, (190, 296), 5, 2, 4, GOLD)
-    subtitle_font = japanese_font(SERIF, 15)
-    centred_text(draw, 312, "Verta Encyclopedia", subtitle_font, GOLD)
-    centred_text(draw, 352, "検索ソフト", japanese_font(SERIF, 17), (180, 150, 90))
-    image.save(os.path.join(HERE, "cover.jpg"), quality=92)
+    title_font = japanese_font(SERIF, 38 * k)
+    centred_text(draw, 236 * k, TITLE, title_font, PALE_GOLD, width)
+    draw.line([(70 * k, 296 * k), (311 * k, 296 * k)], fill=GOLD, width=k)
+    star(draw, (190 * k, 296 * k), 5 * k, 2 * k, 4, GOLD)
+    subtitle_font = japanese_font(SERIF, 15 * k)
+    centred_text(draw, 312 * k, "Verta Encyclopedia", subtitle_font, GOLD, width)
+    centred_text(draw, 352 * k, "検索ソフト", japanese_font(SERIF, 17 * k), (180, 150, 90), width)
+    image.save(os.path.join(HERE, name), quality=92)
 
 
 def icon(pixels=32, path=None):
@@ -136,6 +146,7 @@ def scalable_icon(path):
 
 
 cover()
+cover(2, "cover@2x.jpg")
 icon()
 os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
 for pixels in (48, 64, 128, 256):

@@ -120,6 +120,28 @@ void ScaleTest::startAndCoverScreen()
     // The cover picture keeps its own size in logical pixels.
     QCOMPARE(session.control<QLabel>("Picture1")->pixmap().deviceIndependentSize(),
              QSizeF(381, 414));
+
+    // It is drawn from the picture made at twice its size, pixel for pixel: not the picture
+    // of its own size enlarged, whose edges would blur or double.
+    const QImage seen = session.control("Picture1")
+                            ->grab()
+                            .toImage()
+                            .copy(0, 0, 762, 828)
+                            .convertToFormat(QImage::Format_RGB32);
+    const QImage dense = QImage(":/mainwindow/cover@2x.jpg").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(dense.size(), QSize(762, 828));
+    int differing = 0;
+    for (int y = 0; y < dense.height(); ++y) {
+        for (int x = 0; x < dense.width(); ++x) {
+            const QRgb a = seen.pixel(x, y);
+            const QRgb b = dense.pixel(x, y);
+            differing += qAbs(qRed(a) - qRed(b)) > 16 || qAbs(qGreen(a) - qGreen(b)) > 16 ||
+                         qAbs(qBlue(a) - qBlue(b)) > 16;
+        }
+    }
+    QVERIFY2(differing < 762 * 828 / 100,
+             qPrintable(QStringLiteral("%1 pixels differ from the picture made at twice the size")
+                            .arg(differing)));
 }
 
 void ScaleTest::modeLayout_data()

@@ -1,6 +1,7 @@
 #include "viewer/message.h"
 #include "viewer/module1.h"
 #include "viewer/pictureloader.h"
+#include "viewer/screenplace.h"
 #include "viewer/syasin.h"
 #include "viewer/viewerhost.h"
 #include "viewer/viewerlayout.h"
@@ -287,6 +288,8 @@ private slots:
 
     void outerSizeFollowsPicture_data();
     void outerSizeFollowsPicture();
+    void windowFitsTheAvailableArea_data();
+    void windowFitsTheAvailableArea();
     void showsPictureUnscaledAtItsPlace_data();
     void showsPictureUnscaledAtItsPlace();
     void frameMarginsComeOffTheClientArea();
@@ -384,6 +387,44 @@ void TestViewer::outerSizeFollowsPicture()
 
     QCOMPARE(viewer::outerSizeTwips(QSize(4500, 3000)), QSize(5000, 3800));
     QCOMPARE(viewer::clientSizeForPicture(picture, frame), client);
+}
+
+void TestViewer::windowFitsTheAvailableArea_data()
+{
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("opens");
+
+    // A screen of 1366 x 768 at scale 1.25 has 1093 x 614 logical pixels; a panel may take
+    // its top and left edges.
+    const QRect laptop(0, 0, 1093, 614);
+    const QRect paneled(40, 30, 1053, 584);
+    QTest::newRow("fits where designed")
+        << QRect(273, 98, 858, 672) << QRect(0, 0, 1280, 1024) << QRect(273, 98, 858, 672);
+    QTest::newRow("fits exactly") << QRect(0, 0, 1093, 614) << laptop << QRect(0, 0, 1093, 614);
+    QTest::newRow("too low: moved up")
+        << QRect(273, 98, 800, 600) << laptop << QRect(273, 14, 800, 600);
+    QTest::newRow("too tall: as tall as the area")
+        << QRect(273, 98, 858, 672) << laptop << QRect(235, 0, 858, 614);
+    QTest::newRow("too large: the whole area")
+        << QRect(419, 121, 4033, 3053) << laptop << QRect(0, 0, 1093, 614);
+    QTest::newRow("past the right edge: moved left")
+        << QRect(419, 121, 333, 253) << QRect(0, 0, 640, 512) << QRect(307, 121, 333, 253);
+    QTest::newRow("under a panel: moved into the area")
+        << QRect(10, 10, 300, 200) << paneled << QRect(40, 30, 300, 200);
+    QTest::newRow("too wide beside a panel")
+        << QRect(0, 98, 2000, 200) << paneled << QRect(40, 98, 1053, 200);
+    QTest::newRow("no screen: as wanted")
+        << QRect(273, 98, 858, 672) << QRect() << QRect(273, 98, 858, 672);
+}
+
+void TestViewer::windowFitsTheAvailableArea()
+{
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, available);
+    QFETCH(QRect, opens);
+
+    QCOMPARE(screenplace::fitted(wanted, available), opens);
 }
 
 void TestViewer::showsPictureUnscaledAtItsPlace_data()
