@@ -20,11 +20,11 @@ need_tools() {
     /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "e2e: python3-pil is missing (scripts/setup installs it)" >&2; exit 1; }
 }
 
-# run_inside_xvfb SECONDS: runs this script again with --inside on a 1280 x 1024 screen of
-# its own, ended after SECONDS. -a takes a free display, so that other runs under Xvfb can go
-# on beside this one.
+# run_inside_xvfb SECONDS [WIDTHxHEIGHT]: runs this script again with --inside on a screen of
+# its own, 1280 x 1024 unless a size is given, ended after SECONDS. -a takes a free display,
+# so that other runs under Xvfb can go on beside this one.
 run_inside_xvfb() {
-    timeout "$1" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --inside
+    timeout "$1" xvfb-run -a -s "-screen 0 ${2:-1280x1024}x24 -nolisten tcp" "$0" --inside
 }
 
 # ---- Inside Xvfb ------------------------------------------------------------------------
