@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <optional>
 
@@ -82,6 +83,16 @@ syasin::syasin(const QString &picturePath, const QMargins &frameMargins, Message
     pictureScroll_->viewport()->setAutoFillBackground(true);
     canvas_->setAutoFillBackground(true);
     pictureScroll_->setWidget(canvas_);
+    // The scroll bars keep the desktop's colours: the window's pale yellow text colour would
+    // draw their arrows nearly invisible.
+    const QPalette desktop = QGuiApplication::palette();
+    for (QScrollBar *bar :
+         {pictureScroll_->horizontalScrollBar(), pictureScroll_->verticalScrollBar()}) {
+        QPalette palette = bar->palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+            palette.setColor(role, desktop.color(role));
+        bar->setPalette(palette);
+    }
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::NoFrame);
