@@ -1,9 +1,11 @@
+#include "app/cascade.h"
 #include "app/commandline.h"
 #include "mainwindow/borelamain.h"
 #include "mainwindow/translations.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <cstdio>
 
 namespace {
@@ -48,6 +50,13 @@ int main(int argc, char *argv[])
     installQtTranslations();
     // Building the main window runs its startup, which may warn before the window shows.
     BORELAMAIN window;
+    // Another running program's window may stand at the design place: this one opens a step
+    // lower and further right, and keeps its place number while it runs.
+    const cascade::Place place(cascade::Place::inRuntimeFolder());
+    if (place.number() > 0 && window.screen()) {
+        window.move(cascade::placeFor(window.pos(), place.number(), window.frameGeometry().size(),
+                                      window.screen()->availableGeometry()));
+    }
     window.show();
     return application.exec();
 }
