@@ -1,3 +1,4 @@
+#include "app/cascade.h"
 #include "app/commandline.h"
 #include "mainwindow/borelamain.h"
 #include "mainwindow/translations.h"
@@ -48,6 +49,15 @@ int main(int argc, char *argv[])
     installQtTranslations();
     // Building the main window runs its startup, which may warn before the window shows.
     BORELAMAIN window;
+    // Another running program's window may stand at the design place: this one opens a step
+    // lower and further right, and keeps its place number while it runs.
+    const cascade::Place place(cascade::Place::inRuntimeFolder());
+    if (place.number() > 0) {
+        const int number = place.number();
+        window.setPlaceAdjuster([number](const QRect &frame, const QRect &available) {
+            return cascade::placeFor(frame.topLeft(), number, frame.size(), available);
+        });
+    }
     window.show();
     return application.exec();
 }

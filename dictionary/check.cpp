@@ -378,7 +378,7 @@ private:
     Blocks<std::uint64_t> names_;
     Blocks<CrossReference> crossReferences_;
     // Pictures already probed, by the path the viewer opens; emptied when it grows large.
-    QHash<QString, PictureStatus> probed_;
+    QHash<QString, PictureVerdict> probed_;
     // Whether a picture's folder is a folder, by its path: a dictionary's pictures mostly
     // share a few folders, and none of the pictures of a missing one need be looked for.
     QHash<QString, bool> folders_;
@@ -1348,7 +1348,7 @@ void Checker::checkPicture(qint64 line, const QString &text)
     // The path is the line from its fifth character, wherever "pic=" stands in it; the
     // viewer runs in the dictionary's folder, where a relative path starts.
     const QString name = picturePath(text).toString();
-    PictureStatus status = PictureStatus::Missing;
+    PictureVerdict verdict;
     QString resolved;
     if (!name.isEmpty()) {
         // Qt takes a name that begins with ':' for a built-in resource, an absolute
@@ -1357,20 +1357,21 @@ void Checker::checkPicture(qint64 line, const QString &text)
         auto it = probed_.constFind(resolved);
         if (it == probed_.constEnd()) {
             if (!folderExists(resolved))
-                status = PictureStatus::Missing;
+                verdict.status = PictureStatus::Missing;
             else if (probe_)
-                status = probe_(resolved);
+                verdict = probe_(resolved);
             else
-                status =
+                verdict.status =
                     QFileInfo(resolved).isFile() ? PictureStatus::Readable : PictureStatus::Missing;
             // Most pictures are named once; the ones named again are mostly near.
             if (probed_.size() >= 4096)
                 probed_.clear();
-            probed_.insert(resolved, status);
+            probed_.insert(resolved, verdict);
         } else {
-            status = *it;
+            verdict = *it;
         }
     }
+    const PictureStatus status = verdict.status;
     if (status == PictureStatus::Readable)
         return;
     const FindingCode code =
@@ -1391,6 +1392,10 @@ void Checker::checkPicture(qint64 line, const QString &text)
         if (name.contains(u'\\'))
             message += QStringLiteral("; '\\' is part of a file name here, write '/' "
                                       "between folders");
+    } else if (status == PictureStatus::RefusedFormat) {
+        message = QStringLiteral("the picture file ") + quoted(name) +
+                  QStringLiteral(" is in the ") + verdict.format +
+                  QStringLiteral(" format, which the viewer does not show");
     } else {
         message = QStringLiteral("the picture file ") + quoted(name) +
                   QStringLiteral(" is not a picture that the viewer can decode (not a "

@@ -50,12 +50,20 @@ struct CheckReport
     qint64 warnings() const;
 };
 
-enum class PictureStatus { Readable, Missing, Undecodable };
+enum class PictureStatus { Readable, Missing, Undecodable, RefusedFormat };
+
+// What becomes of a picture file; for one in a format that the viewer does not show, the
+// format's name in capitals ("SVG").
+struct PictureVerdict
+{
+    PictureStatus status = PictureStatus::Missing;
+    QString format = {};
+};
 
 // Tells what becomes of a picture file; given the path that the viewer would open when it
 // runs in the dictionary's folder. Without one, a picture is readable when it is an
 // ordinary file.
-using PictureProbe = std::function<PictureStatus(const QString &path)>;
+using PictureProbe = std::function<PictureVerdict(const QString &path)>;
 
 // Checks the dictionary file at path, and the manual file "quelvorajiten.txt" in its folder.
 CheckReport checkDictionary(const QString &path, const PictureProbe &probe = {});

@@ -8,7 +8,7 @@
 
 namespace dictionary {
 
-bool readManual(const QString &path, std::size_t bytesKept,
+bool readManual(const QString &path, std::size_t bytesKept, std::size_t linesKept,
                 const std::function<void(QString line)> &take)
 {
     LineReader reader;
@@ -17,7 +17,7 @@ bool readManual(const QString &path, std::size_t bytesKept,
         return false;
     std::string_view line;
     try {
-        while (reader.next(line))
+        for (std::size_t taken = 0; taken < linesKept && reader.next(line); ++taken)
             take(decodeCp932(line.substr(0, bytesKept)));
     } catch (const std::bad_alloc &) {
         return false;

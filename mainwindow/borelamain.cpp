@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <new>
 
 using controldesign::Kind;
 using modelayout::Place;
@@ -599,19 +600,40 @@ void BORELAMAIN::hyouji()
 {
     List1->raise();
 
+    // The first hit's body is stored as its bytes and decoded here, and may need more memory
+    // than is left: then the hits are listed with an empty box, and the reader gets the
+    // failure message, as from a search that ran out of memory.
     QStringList titles;
-    titles.reserve(tables.kensu());
-    for (int hit = 0; hit < tables.kensu(); ++hit)
-        titles << shownLine(tables.midasi[hit]);
+    QString firstBody;
+    bool decoded = true;
+    try {
+        titles.reserve(tables.kensu());
+        for (int hit = 0; hit < tables.kensu(); ++hit)
+            titles << shownLine(tables.midasi[hit]);
+    } catch (const std::bad_alloc &) {
+        clearList(*List1);
+        Text1->clear();
+        clearList(*List2);
+        clearList(*List4);
+        showError(readFailed);
+        return;
+    }
+    try {
+        firstBody = shownLines(tables.naiyou[0]);
+    } catch (const std::bad_alloc &) {
+        decoded = false;
+    }
     fillList(*List1, titles);
 
-    Text1->setPlainText(shownLines(tables.naiyou[0]));
+    Text1->setPlainText(firstBody);
     fillRelatedAndPictureLists(0);
 
     if (!mae.isEmpty())
         return1->setEnabled(true);
 
     setHitListHeight(modelayout::hitListHeight(tables.kensu(), outerHeight()));
+    if (!decoded)
+        showError(readFailed);
 }
 
 void BORELAMAIN::fillRelatedAndPictureLists(int hit)

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -42,6 +43,12 @@ public:
     State state() const;
     // The result tables of the last search, read only.
     const dictionary::ResultTables &resultTables() const { return tables; }
+
+    // Where the window's frame stands once it has been fitted to its screen, given that frame
+    // and the screen's available area: the program moves a second window aside this way. The
+    // place is kept when the window is fitted again with the frame the window system gave.
+    using PlaceAdjuster = std::function<QPoint(const QRect &frame, const QRect &available)>;
+    void setPlaceAdjuster(PlaceAdjuster adjuster);
 
 protected:
     bool event(QEvent *event) override;
@@ -149,6 +156,7 @@ private:
     bool framedFit_ = false;     // fitted to the screen with the frame the window system gave
     bool screenWatched_ = false; // the cover follows the window to screens of other density
     bool denseCover_ = false;    // the cover shown is the one drawn at twice its size
+    PlaceAdjuster placeAdjuster_; // moves the fitted frame aside; none: the fitted place
 
     MessageSink messages_;
     viewer::ViewerHost pictureViewer_; // at most one viewer window, closed on quitting

@@ -75,15 +75,26 @@ void ReaderList::setSelection(const QRect &rect, QItemSelectionModel::SelectionF
 
 void ReaderList::keyPressEvent(QKeyEvent *event)
 {
-    const bool movesToFirst =
-        event->key() == Qt::Key_Down || event->key() == Qt::Key_Up || event->key() == Qt::Key_Home;
-    if (movesToFirst && count() > 0 && !selectionModel()->hasSelection() &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        // Selecting runs the selection handlers, which may refill the list: nothing of the
-        // list is used after it.
-        event->accept();
-        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    const int key = event->key();
+    const bool moves = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home ||
+                       key == Qt::Key_PageUp || key == Qt::Key_End || key == Qt::Key_PageDown;
+    if (!moves || count() == 0 || selectionModel()->hasSelection() ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QListWidget::keyPressEvent(event);
         return;
     }
-    QListWidget::keyPressEvent(event);
+    // From no selected row the reader starts at the top: the row moved to is the one the
+    // key reaches from row 0, and Down, Up, Home and PageUp stay on row 0 itself. A list
+    // refilled while it has the focus has no current row at all, from which Qt would move
+    // End and PageDown to row 0.
+    if (key == Qt::Key_End || key == Qt::Key_PageDown) {
+        selectionModel()->setCurrentIndex(model()->index(0, 0, rootIndex()),
+                                          QItemSelectionModel::NoUpdate);
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    // Selecting runs the selection handlers, which may refill the list: nothing of the list
+    // is used after it.
+    event->accept();
+    setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }

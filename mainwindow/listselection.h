@@ -27,8 +27,11 @@ void fillList(QListWidget &list, const QStringList &rows);
 //   drag off the rows, would take the selection away, which the window's lists do not allow
 //   (the hit on display must stay the selected hit). Emptying the list from code still
 //   leaves no row selected.
-// - With no row selected, the first Down, Up or Home selects row 0: Qt would make row 0
-//   current without selecting it when the list gains the focus, so that Down selected row 1.
+// - With no row selected, every movement key starts from the top: the first Down, Up, Home
+//   or PageUp selects row 0, End the last row and PageDown the row a page below row 0. Qt
+//   would make row 0 current without selecting it when the list gains the focus, so that
+//   Down selected row 1; and a list refilled while it has the focus has no current row, from
+//   which Qt moves End and PageDown to row 0.
 class ReaderList : public QListWidget
 {
     Q_OBJECT

@@ -60,9 +60,12 @@ void BORELAMAIN::showManual()
     bool read = false;
     {
         const Hourglass hourglass;
-        read = dictionary::readManual(dictionary::manualFileName, bytesShown,
+        // One line more than is shown tells a manual that is cut from one that just fits.
+        read = dictionary::readManual(dictionary::manualFileName, bytesShown, mostLinesShown + 1,
                                       [&rows](QString line) { rows << shownLine(line); });
     }
+    if (rows.size() > mostLinesShown)
+        rows.last() = lineCutMark;
     // The lines read before a failure stay in the list.
     fillList(*List3, rows);
     if (!read)

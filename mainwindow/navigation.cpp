@@ -6,6 +6,7 @@
 #include "dictionary/cp932.h"
 #include "dictionary/text.h"
 #include "mainwindow/listselection.h"
+#include "mainwindow/messagetexts.h"
 #include "mainwindow/shownline.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace {
@@ -37,12 +39,26 @@ int boxPosition(const QString &body, qsizetype offset)
 void BORELAMAIN::List1_Click()
 {
     const int i = selectedRow(*List1);
-    const std::optional<QString> body = tables.body(i);
-    const std::optional<QString> title = tables.title(i);
-    if (!body || !title)
+    // A hit's body is stored as its bytes and decoded here: a body of tens of megabytes may
+    // need more memory than is left. Then the reader gets the failure message, as from a
+    // search that ran out of memory, and the box shows no other hit's body.
+    std::optional<QString> body;
+    std::optional<QString> title;
+    QString shownBody;
+    QString t; // the body search's text, as the file holds it
+    try {
+        body = tables.body(i);
+        title = tables.title(i);
+        if (!body || !title)
+            return;
+        shownBody = shownLines(*body);
+        if (honbunmode == 1)
+            t = dictionary::trimSpaces(dictionary::foldToCp932(kensakugo));
+    } catch (const std::bad_alloc &) {
+        Text1->clear();
+        showError(readFailed);
         return;
-
-    const QString shownBody = shownLines(*body);
+    }
     Text1->setPlainText(shownBody);
 
     // Every hit title holds "《": the text before it is the headword and one space.
@@ -58,7 +74,6 @@ void BORELAMAIN::List1_Click()
         // The body search matches across line ends where the body has marks and breaks, so a
         // hit need not hold the search text. Then the related-term list, the picture list and
         // the jump field keep what they held, as the picture-row click expects.
-        const QString t = dictionary::trimSpaces(dictionary::foldToCp932(kensakugo));
         const qsizetype q = body->indexOf(t);
         if (q < 0)
             return;

@@ -33,10 +33,19 @@ void BORELAMAIN::openOnScreen(const QMargins &frameMargins)
                              toPixels(controldesign::windowTop));
     const QSize designSize(toPixels(modelayout::designClientWidth),
                            toPixels(modelayout::designClientHeight) + toPixels(menuBarHeight()));
-    const QRect frame = screenplace::fitted(QRect(designPlace, designSize.grownBy(frameMargins)),
-                                            screenplace::availableAround(designPlace));
+    const QRect available = screenplace::availableAround(designPlace);
+    QRect frame = screenplace::fitted(QRect(designPlace, designSize.grownBy(frameMargins)),
+                                      available);
+    if (placeAdjuster_)
+        frame.moveTopLeft(placeAdjuster_(frame, available));
     move(frame.topLeft());
     resize(screenplace::clientSize(frame, frameMargins));
+}
+
+void BORELAMAIN::setPlaceAdjuster(PlaceAdjuster adjuster)
+{
+    placeAdjuster_ = std::move(adjuster);
+    openOnScreen(viewer::frameMarginsOf(*this));
 }
 
 // The window's frame is known only once the window system has framed the shown window: the

@@ -7,8 +7,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <memory>
 
 namespace viewer {
 
@@ -130,9 +131,18 @@ bool bmpHoldsItsPixels(const Bytes &file)
     // 0: none, 3 and 6: bit fields, which change no sizes; 1, 2: run-length, 4, 5: JPEG, PNG.
     qint64 needed = 0;
     if (compression == 0 || compression == 3 || compression == 6) {
+        // A row is at most 2^31 pixels of 65535 bits; the rows together are compared with
+        // the file's size by division, as their product may not fit in 64 bits.
         const qint64 rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
-        needed = rowBytes * std::abs(height);
+        const qint64 rows = std::abs(height);
+        if (rows != 0 && rowBytes > file.size() / rows)
+            return false;
+        needed = rowBytes * rows;
     } else {
+        // Compressed data without its size cannot be told whole from cut short: Qt's
+        // decoder shows what is there over black.
+        if (dataSize == 0)
+            return false;
         needed = dataSize;
     }
     return needed <= file.size() && file.has(pixelsAt, needed);
@@ -187,6 +197,28 @@ bool gifReachesItsTrailer(const Bytes &file)
     }
 }
 
+// SVG and SVGZ are refused before any plugin sees them, and named whether or not Qt's SVG
+// plugin is installed: an SVGZ file is gzip data; an SVG file is XML text whose first part
+// holds its "<svg" element.
+QString svgFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x1f\x8b"))
+        return QStringLiteral("SVGZ");
+    const QByteArray start = bytes.first(std::min<qsizetype>(bytes.size(), 4096));
+    qsizetype at = start.startsWith("\xef\xbb\xbf") ? 3 : 0; // a UTF-8 byte order mark
+    while (at < start.size() && std::isspace(uchar(start[at])))
+        ++at;
+    if (at < start.size() && start[at] == '<' && start.contains("<svg"))
+        return QStringLiteral("SVG");
+    return {};
+}
+
+bool isShownFormat(const QByteArray &format)
+{
+    return std::any_of(shownPictureFormats.begin(), shownPictureFormats.end(),
+                       [&format](const char *shown) { return format == shown; });
+}
+
 // The formats whose decoder takes a file cut short for a whole picture.
 bool reachesItsEnd(const Bytes &file)
 {
@@ -201,8 +233,11 @@ bool reachesItsEnd(const Bytes &file)
 
 } // namespace
 
-std::optional<QImage> loadPicture(const QString &path)
+std::optional<QImage> loadPicture(const QString &path, QString *refusedFormat)
 {
+    QString ignored;
+    QString &refused = refusedFormat ? *refusedFormat : ignored;
+    refused.clear();
     setAllocationLimit();
     const QString fileName = fileSystemName(path);
     // Read through the same open as the dictionary: no wait on a FIFO at the open, none on
@@ -210,26 +245,43 @@ std::optional<QImage> loadPicture(const QString &path)
     QByteArray bytes;
     if (!dictionary::readWholeFile(fileName, limitBytes, bytes))
         return std::nullopt;
+    refused = svgFormat(bytes);
+    if (!refused.isEmpty())
+        return std::nullopt;
     if (!reachesItsEnd(Bytes(bytes)))
         return std::nullopt;
 
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // The name's suffix is a hint of the format, as it is when Qt opens a file by name: when
-    // the format it names cannot read the bytes, the content decides.
-    auto reader =
-        std::make_unique<QImageReader>(&buffer, QFileInfo(fileName).suffix().toLower().toLatin1());
-    if (!reader->format().isEmpty() && !reader->canRead()) {
+    // The format is the one the content shows; only where no plugin knows the content by
+    // itself (a TGA or WBMP file has no signature) does the name's suffix tell it, when that
+    // format's plugin reads the bytes. A name never makes a plugin that is not shown read a
+    // file, nor makes a shown picture refused.
+    QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+    buffer.seek(0);
+    if (format.isEmpty()) {
+        const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+        QImageReader named(&buffer, suffix);
+        named.setAutoDetectImageFormat(false);
+        if (!suffix.isEmpty() && named.canRead())
+            format = suffix;
         buffer.seek(0);
-        reader = std::make_unique<QImageReader>(&buffer);
     }
-    reader->setAutoTransform(true);
-    const QSize declared = reader->size();
+    if (format.isEmpty())
+        return std::nullopt; // no plugin reads it: not a picture
+    if (!isShownFormat(format)) {
+        refused = QString::fromLatin1(format).toUpper();
+        return std::nullopt;
+    }
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const QSize declared = reader.size();
     if (declared.isValid() && exceedsAllocationLimit(declared))
         return std::nullopt;
     QImage picture;
-    if (!reader->read(&picture) || picture.isNull())
+    if (!reader.read(&picture) || picture.isNull())
         return std::nullopt;
     // Every picture here is shown one logical pixel for each of its pixels, whatever its
     // name (Qt takes a name ending in "@2x" for a picture drawn at twice the density).

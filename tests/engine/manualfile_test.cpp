@@ -20,12 +20,12 @@ struct Reading
     QStringList lines;
 };
 
-// Reads path as the manual view does, keeping bytesKept bytes of each line.
-Reading readManual(const QString &path, std::size_t bytesKept = 4002)
+// Reads path as the manual view does, keeping bytesKept bytes of each of linesKept lines.
+Reading readManual(const QString &path, std::size_t bytesKept = 4002, std::size_t linesKept = 5001)
 {
     Reading reading;
     reading.completed = dictionary::readManual(
-        path, bytesKept, [&reading](QString line) { reading.lines << std::move(line); });
+        path, bytesKept, linesKept, [&reading](QString line) { reading.lines << std::move(line); });
     return reading;
 }
 
@@ -74,6 +74,38 @@ TEST(ManualFile, LongLineKeepsItsFirstBytes)
     const Reading reading = readManual(path, 10);
     EXPECT_TRUE(reading.completed);
     EXPECT_EQ(reading.lines, (QStringList{"xxxxxxxxxx", "next"}));
+}
+
+// Only the lines the caller shows are read: of ten million lone CRs, LFs or CR LFs, the
+// first linesKept lines (a lone LF ends no line: ten million of them are one line).
+TEST(ManualFile, ManyLinesKeepTheFirst)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("quelvorajiten.txt");
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        QStringList lines;
+    } cases[] = {
+        {"lone CRs", std::string(10'000'000, '\r'), QStringList(3, QString())},
+        {"CR LFs",
+         [] {
+             std::string crlf;
+             for (int i = 0; i < 10'000'000; ++i)
+                 crlf += "\r\n";
+             return crlf;
+         }(),
+         QStringList(3, QString())},
+        {"lone LFs", std::string(10'000'000, '\n'), {QString(10, u'\n')}},
+        {"three lines", "a\rb\rc\r", {"a", "b", "c"}},
+    };
+    for (const auto &c : cases) {
+        fixtures::writeFile(path, c.bytes);
+        const Reading reading = readManual(path, 10, 3);
+        EXPECT_TRUE(reading.completed) << c.name;
+        EXPECT_EQ(reading.lines, c.lines) << c.name;
+    }
 }
 
 // A manual that is missing, a folder or a pipe is a failure, found without waiting, with

@@ -27,7 +27,7 @@ namespace {
 //                    Ctrl+click and a Shift+click
 //   drag LIST A B    the button pressed on row A, moved to row B and released there
 //   key LIST KEY     a key on a list, which takes the focus first (Down, Up, Home, End,
-//                    PageDown, Space, CtrlSpace)
+//                    PageDown, PageUp, Space, CtrlSpace)
 //   focus LIST       the list takes the focus by Tab, no row selected
 void run(Session &session, const QString &sequence)
 {
@@ -35,6 +35,7 @@ void run(Session &session, const QString &sequence)
         {"Down", Qt::Key_Down},         {"Up", Qt::Key_Up},
         {"Home", Qt::Key_Home},         {"End", Qt::Key_End},
         {"PageDown", Qt::Key_PageDown}, {"Space", Qt::Key_Space},
+        {"PageUp", Qt::Key_PageUp},
     };
     for (const QString &step : sequence.split(u';', Qt::SkipEmptyParts)) {
         const QStringList word = step.trimmed().split(u' ');
@@ -143,6 +144,8 @@ private slots:
     void tabLeavesTheBodyTextBox();
     void firstKeySelectsTheFirstRow_data();
     void firstKeySelectsTheFirstRow();
+    void movementKeysStartFromTheTop_data();
+    void movementKeysStartFromTheTop();
     void viewerClosesFromTheKeyboard_data();
     void viewerClosesFromTheKeyboard();
     void accessKeysFromEveryControl_data();
@@ -152,6 +155,7 @@ private slots:
     void typedTextIsSearchedAsTheFileHoldsIt();
 
     void everyControlHasAnAccessibleName();
+    void accessibilityClientMeetsOnlyCellsThatExist();
     void qtTextsAreJapanese();
 };
 
@@ -430,6 +434,106 @@ void ReaderHandsTest::firstKeySelectsTheFirstRow()
         QCOMPARE(session.selected(list), 0);
 }
 
+namespace {
+
+// The row that PageDown reaches from row 0 in a list like list: the same size, font and rows,
+// row 0 selected.
+int pageDownFromTop(const QListWidget &list)
+{
+    QListWidget probe;
+    probe.setUniformItemSizes(list.uniformItemSizes());
+    probe.setFont(list.font());
+    probe.setFrameShape(list.frameShape());
+    probe.resize(list.size());
+    for (int row = 0; row < list.count(); ++row)
+        probe.addItem(list.item(row)->text());
+    probe.show();
+    QCoreApplication::processEvents();
+    probe.setFocus();
+    probe.setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(&probe, Qt::Key_PageDown);
+    return probe.currentRow();
+}
+
+} // namespace
+
+void ReaderHandsTest::movementKeysStartFromTheTop_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("key");
+    // Each leaves the lists filled; all but the search refill them while one has the focus.
+    const QList<QPair<const char *, QString>> contexts = {
+        {"after a search", "search h"},
+        {"after a listing", "search h; click List1 0; menu zenyogo"},
+        {"after a jump", "search harbor; click List2 0"},
+        {"after Back", "search lighthouse; click List1 1; click List1 0; menu return1"},
+    };
+    for (const auto &[context, before] : contexts) {
+        for (const char *list : {"List1", "List2", "List4"}) {
+            for (const char *key : {"Down", "Up", "Home", "End", "PageDown", "PageUp"})
+                QTest::addRow("%s, %s %s", context, list, key) << before << list << key;
+        }
+    }
+    for (const char *key : {"Down", "Up", "Home", "End", "PageDown", "PageUp"})
+        QTest::addRow("after the manual, List3 %s", key) << "menu MANYUAL"
+                                                         << "List3" << key;
+}
+
+// From no selected row, every movement key acts as from the top, whether the list took the
+// focus or was refilled while it had it: Down, Up, Home and PageUp reach row 0, End the last
+// row, PageDown the row a page below row 0. What the row reached does is what a click on it
+// does: a related term jumps, a picture opens (the first hit's first, when no hit is
+// selected).
+void ReaderHandsTest::movementKeysStartFromTheTop()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, list);
+    QFETCH(QString, key);
+    Session session(harborDictionary, pictures);
+    {
+        QFile manual(QDir(session.folder.path()).filePath(QStringLiteral("quelvorajiten.txt")));
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+        for (int line = 1; line <= 120; ++line)
+            manual.write("manual line " + QByteArray::number(line) + "\r\n");
+    }
+    QVERIFY(session.start());
+    run(session, before);
+    closeViewer(session);
+    QListWidget *target = session.list(list);
+    QVERIFY(target->count() > 1);
+    QCOMPARE(session.selected(list), -1);
+    const int reached = key == "End"        ? target->count() - 1
+                        : key == "PageDown" ? pageDownFromTop(*target)
+                                            : 0;
+    if (key == "PageDown")
+        QVERIFY2(reached > 0, "the list shows every row: PageDown would tell nothing");
+    const QString text = target->item(reached)->text();
+    const bool hitSelected = session.selected("List1") >= 0;
+    const QString genzai = session.state().genzai;
+    const qsizetype messages = session.shown.size();
+
+    run(session, "key " + list + " " + key);
+
+    if (list == "List2" && !text.isEmpty()) {
+        QCOMPARE(session.state().genzai, text.mid(1)); // the jump to the term
+    } else if (list == "List4" && (!hitSelected || !text.isEmpty())) {
+        const QString line =
+            hitSelected ? text : session.tables().picture(0, 0).value_or(QString());
+        if (line.isEmpty()) {
+            QCOMPARE(viewerTitle(), u"-"_qs);
+            QCOMPARE(session.shown.size(), messages);
+        } else if (viewerTitle() != line.mid(4)) {
+            QCOMPARE(session.shown.size(), messages + 1);
+            QCOMPARE(session.shown.last().message, fixtures::pictureFailure);
+        }
+    } else {
+        QCOMPARE(session.selected(list), reached);
+        if (list != "List1")
+            QCOMPARE(session.state().genzai, genzai);
+    }
+}
+
 void ReaderHandsTest::viewerClosesFromTheKeyboard_data()
 {
     QTest::addColumn<int>("key");
@@ -578,6 +682,76 @@ void ReaderHandsTest::everyControlHasAnAccessibleName()
         QVERIFY2(!names.contains(name), qPrintable(name + " names two controls"));
         names << name;
     }
+}
+
+namespace {
+
+// What Qt tells of the accessibility of the lists while a client reads them.
+QStringList accessibilityWarnings;
+
+void recordAccessibilityWarnings(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.contains(u"QAccessible"_qs))
+        accessibilityWarnings << text;
+}
+
+// A client as a screen reader is: at each event it reads the object the event is about, the
+// child it names, and every cell of a list.
+void readAsAClient(QAccessibleEvent *event)
+{
+    if (QAccessibleInterface *about = event->accessibleInterface())
+        about->text(QAccessible::Name);
+    QAccessibleInterface *object = QAccessible::queryAccessibleInterface(event->object());
+    if (!object)
+        return;
+    for (int i = 0; i < object->childCount(); ++i) {
+        if (QAccessibleInterface *child = object->child(i))
+            child->text(QAccessible::Name);
+    }
+    if (QAccessibleTableInterface *table = object->tableInterface()) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column)
+                table->cellAt(row, column);
+        }
+        table->selectedCells();
+    }
+}
+
+} // namespace
+
+// With a client attached, no list is asked for a cell it does not have, whatever the reader
+// does: searches that empty and refill the lists while one has the focus, keys on empty and
+// filled lists, jumps, Back, the manual.
+void ReaderHandsTest::accessibilityClientMeetsOnlyCellsThatExist()
+{
+    // The offscreen platform has no accessibility bridge: e2e.accessibility runs this on X
+    // with an accessibility bus.
+    if (QGuiApplication::platformName() == u"offscreen"_qs)
+        QSKIP("no accessibility bridge on the offscreen platform");
+    Session session(harborDictionary, pictures);
+    writeManual(session);
+    QVERIFY(session.start());
+    accessibilityWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordAccessibilityWarnings);
+    const QAccessible::UpdateHandler previousClient =
+        QAccessible::installUpdateHandler(readAsAClient);
+    // The platform's bridge takes a moment to see the accessibility bus.
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000),
+             "no client can be attached on this platform");
+    for (const char *list : {"List1", "List2", "List4"})
+        QAccessible::queryAccessibleInterface(session.list(list));
+
+    run(session, "menu SERCH; focus List1; key List1 Down; key List2 End; key List4 PageDown");
+    run(session, "search h; key List1 End; key List1 PageDown; click List1 1; menu kyokai");
+    run(session, "key List1 End; menu zenyogo; click List1 0; menu jinmei2; key List1 Home");
+    run(session, "search harbor; click List2 0; key List2 Down; click List1 1; menu return1");
+    run(session, "body lamp; key List1 Down; menu honbun1; focus List1; key List1 Up");
+    closeViewer(session);
+    run(session, "menu MANYUAL; key List3 End; key List3 PageUp; menu MANYUAL; menu MANYUAL");
+
+    QAccessible::installUpdateHandler(previousClient);
+    qInstallMessageHandler(previous);
+    QVERIFY2(accessibilityWarnings.isEmpty(), qPrintable(accessibilityWarnings.join(u'\n')));
 }
 
 // Qt's own texts, such as the context menu of a text box, are Japanese whatever the locale.

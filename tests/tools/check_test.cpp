@@ -2,6 +2,7 @@
 // each search, and jtntool check's exit codes, JSON shape and picture decoding.
 
 #include "dictionary/check.h"
+#include "tests/viewer/strangepictures.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -749,6 +750,35 @@ TEST(CheckTool, PicturesAreReadAsTheViewerReadsThem)
                                           : std::vector<std::string>{c.expected + "@5"})
             << c.name;
         EXPECT_EQ(r.exitCode, c.expected.empty() ? 0 : 1) << c.name;
+    }
+}
+
+// The files the viewer refuses are reported as it refuses them: a picture in a format that is
+// not shown (SVG and SVGZ above all) with that format's name, at once, whatever it would cost
+// to draw; a BMP whose header does not tell its data as one that cannot be decoded.
+TEST(CheckTool, PicturesTheViewerRefusesAreNamed)
+{
+    for (const strangepictures::StrangePicture &p : strangepictures::refused()) {
+        Fixture fixture;
+        QFile picture(fixture.dir.path() + '/' + p.name);
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(p.bytes);
+        picture.close();
+        const QByteArray line = QByteArray("pic=") + p.name;
+        const ToolRun r = jtntool(
+            {"--json", "check", fixture.write(titleLine + record("Y", "alpha", line) + endLine)});
+        const QJsonArray findings = QJsonDocument::fromJson(r.out).object()["findings"].toArray();
+        ASSERT_EQ(findings.size(), 1) << p.name << '\n' << r.out.toStdString();
+        EXPECT_EQ(findings[0]["code"].toString(), "bad-picture") << p.name;
+        EXPECT_EQ(findings[0]["line"].toInt(), 5) << p.name;
+        const QString expected =
+            p.format.isEmpty() ? QStringLiteral("is not a picture that the viewer can decode")
+                               : QStringLiteral("is in the %1 format, which the viewer does not "
+                                                "show")
+                                     .arg(p.format);
+        EXPECT_TRUE(findings[0]["message"].toString().contains(expected))
+            << p.name << ": " << findings[0]["message"].toString().toStdString();
+        EXPECT_EQ(r.exitCode, 1) << p.name;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "viewer/viewerhost.h"
 #include "viewer/viewerlayout.h"
 
+#include "tests/viewer/strangepictures.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -297,6 +299,10 @@ private slots:
     void loadFailureLeavesNoViewer_data();
     void loadFailureLeavesNoViewer();
     void namedPipeIsRefusedWithoutWaiting();
+    void strangePicturesAreRefused_data();
+    void strangePicturesAreRefused();
+    void shownFormatsAreShown_data();
+    void shownFormatsAreShown();
     void readThatWouldBlockFailsAtOnce_data();
     void readThatWouldBlockFailsAtOnce();
     void allocationLimitIsTheProgramsOwn();
@@ -600,6 +606,61 @@ void TestViewer::loadFailureLeavesNoViewer()
     QCOMPARE(host_->viewer(), nullptr);
     QCOMPARE(liveViewers(), 0);
     QVERIFY(shows.shown.isEmpty());
+}
+
+void TestViewer::strangePicturesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+    for (const strangepictures::StrangePicture &p : strangepictures::refused())
+        QTest::newRow(p.name) << p.bytes << p.format;
+}
+
+// SVG, SVGZ and the formats not shown are refused with the load-failure message, their format
+// named to check, whether or not a plugin of Qt reads them; so are BMP files whose header
+// does not tell their data whole from cut short, or declares more than 64 bits count.
+void TestViewer::strangePicturesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    const QString file = path(QString::fromLatin1(QTest::currentDataTag()));
+    writeFile(file, bytes);
+    if (format == u"ICNS"_qs)
+        QVERIFY2(!QImageReader(file).read().isNull(), "Qt cannot read ICNS here: no test");
+
+    QVERIFY(!open(file));
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].message.text, loadFailedText);
+    QCOMPARE(host_->viewer(), nullptr);
+    QString refused = u"stale"_qs;
+    QVERIFY(!viewer::loadPicture(file, &refused));
+    QCOMPARE(refused, format);
+}
+
+void TestViewer::shownFormatsAreShown_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const strangepictures::StrangePicture &p : strangepictures::shown())
+        QTest::newRow(p.name) << p.bytes;
+}
+
+// A run-length BMP that gives its data's size, the formats of the image-format plugins, and
+// pictures whose names suggest a format not shown are shown at their own size.
+void TestViewer::shownFormatsAreShown()
+{
+    QFETCH(QByteArray, bytes);
+    const QString file = path(QString::fromLatin1(QTest::currentDataTag()));
+    writeFile(file, bytes);
+    QString refused = u"stale"_qs;
+    const std::optional<QImage> picture = viewer::loadPicture(file, &refused);
+    QVERIFY(picture);
+    QCOMPARE(refused, QString());
+    QImageReader byContent(file);
+    byContent.setDecideFormatFromContent(true);
+    QCOMPARE(picture->size(), byContent.size());
+    QVERIFY(open(file));
+    QCOMPARE(messages_.size(), 0);
+    QCOMPARE(picture1()->pixmap().size(), picture->size());
 }
 
 void TestViewer::readThatWouldBlockFailsAtOnce_data()

@@ -463,7 +463,8 @@ const PictureFile &SiteWriter::picture(const QString &line)
     } else if (!readPictureFile(resolved, bytes, why)) {
         file.problem = QStringLiteral("the picture file ") + quoted(name) + u' ' + why +
                        QStringLiteral(" (looked for as ") + resolved + u')';
-    } else if (options_.probe && options_.probe(resolved) != dictionary::PictureStatus::Readable) {
+    } else if (options_.probe &&
+               options_.probe(resolved).status != dictionary::PictureStatus::Readable) {
         file.problem = QStringLiteral("the picture file ") + quoted(name) +
                        QStringLiteral(" is not a picture that the viewer can decode (not a "
                                       "picture, cut short, or too large to show)");

@@ -7,12 +7,20 @@
 
 #include <QFileInfo>
 
-extern "C" __attribute__((visibility("default"))) int quelvoraProbePicture(const char16_t *path,
-                                                                           long long length)
+extern "C" __attribute__((visibility("default"))) int
+quelvoraProbePicture(const char16_t *path, long long length, char *format, int formatCapacity)
 {
+    if (formatCapacity > 0)
+        format[0] = '\0';
     const QString name(reinterpret_cast<const QChar *>(path), qsizetype(length));
     if (!QFileInfo(name).isFile())
         return int(dictionary::PictureStatus::Missing);
-    return int(viewer::loadPicture(name) ? dictionary::PictureStatus::Readable
-                                         : dictionary::PictureStatus::Undecodable);
+    QString refused;
+    if (viewer::loadPicture(name, &refused))
+        return int(dictionary::PictureStatus::Readable);
+    if (refused.isEmpty())
+        return int(dictionary::PictureStatus::Undecodable);
+    if (formatCapacity > 0)
+        qstrncpy(format, refused.toLatin1().constData(), size_t(formatCapacity));
+    return int(dictionary::PictureStatus::RefusedFormat);
 }

@@ -40,8 +40,14 @@ dictionary::PictureProbe loadPictureProbe(QString &whyNot)
             return {};
         }
         return [probe](const QString &path) {
-            return dictionary::PictureStatus(
-                probe(reinterpret_cast<const char16_t *>(path.utf16()), path.size()));
+            char format[32];
+            const auto status =
+                dictionary::PictureStatus(probe(reinterpret_cast<const char16_t *>(path.utf16()),
+                                                path.size(), format, sizeof format));
+            return dictionary::PictureVerdict{status,
+                                              status == dictionary::PictureStatus::RefusedFormat
+                                                  ? QString::fromLatin1(format)
+                                                  : QString()};
         };
     }
     whyNot =
