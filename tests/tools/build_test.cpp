@@ -106,7 +106,7 @@ TEST(Build, TellsEveryPlaceAndWritesNothing)
                      "a\rb\n");
     writeAll(out, "the old dictionary");
     const ToolRun r = runJtntool({"build", source, out});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     const QList<QByteArray> lines = r.err.trimmed().split('\n');
     const QByteArray s = source.toUtf8();
     ASSERT_EQ(lines.size(), 6) << r.err.toStdString();
@@ -134,8 +134,8 @@ TEST(Build, RefusesWhatItCannotReadOrWrite)
         int exitCode;
     };
     const std::vector<Case> cases = {
-        {{"build", dir.filePath("missing.txt"), dir.filePath("out.jtn")}, 1},
-        {{"build", source, dir.filePath("no/such/folder/out.jtn")}, 1},
+        {{"build", dir.filePath("missing.txt"), dir.filePath("out.jtn")}, 2},
+        {{"build", source, dir.filePath("no/such/folder/out.jtn")}, 2},
         {{"build", source}, 2},
         {{"build", source, dir.filePath("out.jtn"), "extra"}, 2},
     };
