@@ -317,8 +317,18 @@ bool OutputFile::open(bool replace)
         error_ = QStringLiteral("%1 exists; --force replaces it").arg(path_);
         return false;
     }
+    // A symbolic link keeps leading where it leads: the file it names is the one replaced.
+    QString target = path_;
+    struct stat link;
+    if (::lstat(encoded(path_).c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        target = QFileInfo(path_).canonicalFilePath();
+        if (target.isEmpty()) {
+            error_ = QStringLiteral("%1 is a symbolic link that leads to no file").arg(path_);
+            return false;
+        }
+    }
     QString folder;
-    splitPath(path_, folder, name_);
+    splitPath(target, folder, name_);
     folder_ = ::open(encoded(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return fail(QStringLiteral("cannot open the folder %1 to write").arg(folder), errno);

@@ -72,7 +72,8 @@ int interruption();
 
 // One output file, written to a temporary file beside it and renamed into place by commit().
 // The output must be an ordinary file or absent: a device, a FIFO, a socket or a folder is
-// refused. An existing output keeps its permission bits. A temporary that is not committed
+// refused. An existing output keeps its permission bits; a symbolic link stays, and the file
+// it leads to is replaced. A temporary that is not committed
 // is removed by discard() or the destructor.
 class OutputFile
 {
