@@ -314,7 +314,7 @@ TEST(Build, EverySourceOutAndDiskByTheTable)
             was.remove("out.jtn");
             EXPECT_EQ(after.keys(), was.keys());
         } else {
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(outputfaults::difference(after, before), "");
             if (c.out == OutKind::FileLink)
                 EXPECT_EQ(readAll(top.filePath("aside.jtn")), oldOut);
         }

@@ -185,4 +185,23 @@ inline QMap<QString, QByteArray> snapshot(const QString &folder)
     return all;
 }
 
+// The names whose presence or bytes differ between two snapshots, one a line; empty when
+// they are the same (a short report where comparing the maps would print every byte).
+inline std::string difference(const QMap<QString, QByteArray> &now,
+                              const QMap<QString, QByteArray> &was)
+{
+    std::string out;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (!was.contains(it.key()))
+            out += "new: " + it.key().toStdString() + "\n";
+        else if (was.value(it.key()) != it.value())
+            out += "changed: " + it.key().toStdString() + "\n";
+    }
+    for (auto it = was.begin(); it != was.end(); ++it) {
+        if (!now.contains(it.key()))
+            out += "gone: " + it.key().toStdString() + "\n";
+    }
+    return out;
+}
+
 } // namespace outputfaults

@@ -332,16 +332,19 @@ bool OutputFile::open(bool replace)
     folder_ = ::open(encoded(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return fail(QStringLiteral("cannot open the folder %1 to write").arg(folder), errno);
+    // Counted before it exists: a signal from then on waits for it to be removed.
+    ++liveTemporaries;
     for (int attempt = 0; fd_ < 0; ++attempt) {
         temporary_ = temporaryName(name_);
         fd_ = ::openat(folder_, temporary_.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+            const int error = errno;
             temporary_.clear();
-            return fail(QStringLiteral("cannot make a temporary file beside"), errno);
+            --liveTemporaries;
+            return fail(QStringLiteral("cannot make a temporary file beside"), error);
         }
     }
-    ++liveTemporaries;
     // Deliberate: a file system that keeps no permission bits refuses fchmod, and the
     // output is still right.
     if (exists)
@@ -508,6 +511,8 @@ bool OutputFolder::open(bool replace)
     } else if (errno != ENOENT) {
         return fail(QStringLiteral("cannot look at %1").arg(path_), errno);
     }
+    // Counted before it exists: a signal from then on waits for it to be removed.
+    ++liveTemporaries;
     for (int attempt = 0;; ++attempt) {
         freshName_ = temporaryName(name_);
         if (::mkdirat(parent_, freshName_.c_str(), 0777) == 0)
@@ -515,10 +520,10 @@ bool OutputFolder::open(bool replace)
         if (errno != EEXIST || attempt == 100) {
             const int error = errno;
             freshName_.clear();
+            --liveTemporaries;
             return fail(QStringLiteral("cannot make a folder beside %1").arg(path_), error);
         }
     }
-    ++liveTemporaries;
     fresh_ = ::openat(parent_, freshName_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fresh_ < 0)
         return fail(QStringLiteral("cannot open the folder made beside %1").arg(path_), errno);
