@@ -276,16 +276,24 @@ TEST(ExportOutput, AFailedWriteLeavesTheEarlierOutput)
         const QString out = disk + (html ? QStringLiteral("/web") : QStringLiteral("/book.epub"));
         if (c.earlier)
             ASSERT_EQ(exportTo(dictionary, c.format, out, false).code, 0);
-        // The new export differs from the earlier one, so that a mixture would show.
-        writeDictionary(top.filePath(QStringLiteral("d")), manyRecords(20));
+        // The new export differs from the earlier one, so that a mixture would show; its
+        // last entries name large pictures, which a file-size limit fails part way, with
+        // pictures still to come.
+        QFile::copy(sampleZu + QStringLiteral("borera_chizu.png"),
+                    top.filePath(QStringLiteral("d/p/2.png")));
+        QFile::copy(sampleZu + QStringLiteral("junreiro.png"),
+                    top.filePath(QStringLiteral("d/p/3.png")));
+        writeDictionary(top.filePath(QStringLiteral("d")),
+                        manyRecords(20) + "Y\n図\nず\npic=p/2.png\npic=p/3.png\n/\n");
         if (c.fault == Fault::Full)
             outputfaults::fill(disk, 0);
         if (c.fault == Fault::ReadOnly)
             ASSERT_TRUE(small->makeReadOnly());
         const auto before = snapshot(disk);
 
+        // Larger than the cover, smaller than the last pictures.
         const Ended r = exportTo(dictionary, c.format, out, c.earlier, {},
-                                 c.fault == Fault::FileSizeLimit ? 4096 : 0);
+                                 c.fault == Fault::FileSizeLimit ? 45000 : 0);
         EXPECT_FALSE(r.bySignal) << "ended by signal " << r.code;
         EXPECT_EQ(r.code, 2) << r.err.constData();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();

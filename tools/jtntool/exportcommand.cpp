@@ -59,24 +59,24 @@ QByteArray resource(const char *name)
 class FolderSink : public jtnexport::Sink
 {
 public:
-    explicit FolderSink(jtnoutput::OutputFolder &folder) : folder_(folder) {}
+    // failed turns true at the first write that fails, and stays so.
+    FolderSink(jtnoutput::OutputFolder &folder, bool &failed) : folder_(folder), failed_(failed) {}
     bool add(const std::string &path, const QByteArray &data, bool) override
     {
         failed_ = failed_ || !folder_.add(path, data);
         return !failed_;
     }
-    bool failed() const { return failed_; }
 
 private:
     jtnoutput::OutputFolder &folder_;
-    bool failed_ = false;
+    bool &failed_;
 };
 
 // The EPUB goes into one temporary file that takes OUT's name once it is complete.
 class ZipSink : public jtnexport::Sink
 {
 public:
-    explicit ZipSink(QIODevice *device) : zip_(device) {}
+    ZipSink(QIODevice *device, bool &failed) : zip_(device), failed_(failed) {}
     bool add(const std::string &path, const QByteArray &data, bool compressible) override
     {
         failed_ = failed_ || !zip_.add(path, data, compressible);
@@ -87,11 +87,10 @@ public:
         failed_ = failed_ || !zip_.finish();
         return !failed_;
     }
-    bool failed() const { return failed_; }
 
 private:
     jtnexport::ZipWriter zip_;
-    bool failed_ = false;
+    bool &failed_;
 };
 
 // What the export reads, which its output must never be, hold or replace: the dictionary,
@@ -203,7 +202,9 @@ int runExport(const std::vector<std::string> &args)
     options.modified =
         QFileInfo(path).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 
-    // A failed write is told once, by the output, never as a finding about the dictionary.
+    // A failed write is told once, by the output, never as a finding about the dictionary:
+    // from the first failed write on, the pages' warnings (a picture left out because its
+    // copy failed, say) are not told.
     bool outputFailed = false;
     const jtnexport::WarningHandler tell = [&](qint64 line, const QString &message) {
         if (!outputFailed)
@@ -218,9 +219,8 @@ int runExport(const std::vector<std::string> &args)
         jtnoutput::OutputFolder folder(out);
         if (!folder.open(force))
             return failure(folder.error());
-        FolderSink sink(folder);
+        FolderSink sink(folder, outputFailed);
         const bool written = jtnexport::writeSite(index, options, sink, tell, why);
-        outputFailed = sink.failed();
         if (jtnoutput::interruption()) {
             folder.discard();
             failure(folder.error().isEmpty()
@@ -228,7 +228,7 @@ int runExport(const std::vector<std::string> &args)
                         : folder.error());
             jtnoutput::endByInterruption();
         }
-        if (sink.failed())
+        if (outputFailed)
             return failure(folder.error());
         if (!written)
             return failure(QStringLiteral("%1: %2; %1 is left as it was").arg(out, why));
@@ -245,9 +245,8 @@ int runExport(const std::vector<std::string> &args)
             return failure(archive.error());
         jtnoutput::OutputDevice device(archive);
         device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        ZipSink sink(&device);
+        ZipSink sink(&device, outputFailed);
         const bool written = jtnexport::writeSite(index, options, sink, tell, why) && sink.finish();
-        outputFailed = sink.failed();
         if (jtnoutput::interruption()) {
             archive.discard();
             failure(archive.error().isEmpty()
