@@ -149,6 +149,44 @@ TEST(ExportOutput, NeverWritesOverWhatItReads)
     }
 }
 
+// An output of the wrong kind is refused, with --force as without, and stays as it was.
+TEST(ExportOutput, RefusesAnOutputOfTheWrongKind)
+{
+    struct Case
+    {
+        const char *format;
+        std::function<void(const QString &out)> make;
+        const char *message;
+    };
+    const auto fifo = [](const QString &out) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(out).constData(), 0644), 0);
+    };
+    const std::vector<Case> cases = {
+        {"--epub", fifo, "out is a FIFO, not an ordinary file"},
+        // A link to the system's /dev/null: were it replaced, only the link would be.
+        {"--epub",
+         [](const QString &out) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), out)); },
+         "out is a device, not an ordinary file"},
+        {"--epub", [](const QString &out) { QDir().mkpath(out); },
+         "out is a folder, not an ordinary file"},
+        {"--html", [](const QString &out) { fixtures::writeFile(out, "a file"); },
+         "out exists and is not a folder"},
+        {"--html", fifo, "out exists and is not a folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        QTemporaryDir top;
+        const QString dictionary = writeDictionary(top.filePath(QStringLiteral("d")));
+        c.make(top.filePath(QStringLiteral("out")));
+        const auto before = snapshot(top.path());
+        const Ended r = exportTo(dictionary, c.format, QStringLiteral("out"), true, top.path());
+        EXPECT_FALSE(r.bySignal);
+        EXPECT_EQ(r.code, 2) << r.err.constData();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+        EXPECT_EQ(outputfaults::difference(snapshot(top.path()), before), "");
+    }
+}
+
 // A web edition in its folder: what an export after it does with it.
 TEST(ExportOutput, ReplacesAnEarlierEditionWholeAndNothingOutsideIt)
 {
