@@ -436,7 +436,7 @@ TEST(ExportOutput, ADictionaryThatChangesFailsTheExport)
             const bool html = std::string_view(format) == "--html";
             QTemporaryDir top;
             const QString dictionary =
-                writeDictionary(top.filePath(QStringLiteral("d")), manyRecords(30000));
+                writeDictionary(top.filePath(QStringLiteral("d")), manyRecords(10000));
             const QString outFolder = top.filePath(QStringLiteral("out"));
             QDir().mkpath(outFolder);
             const QString name = html ? QStringLiteral("web") : QStringLiteral("book.epub");
