@@ -124,6 +124,11 @@ TEST(ExportOutput, NeverWritesOverWhatItReads)
          "link.jtn is the dictionary (quelvora.jtn)"},
         {"--epub", "quelvorajiten.txt", {}, "quelvorajiten.txt is the manual"},
         {"--epub", "p/0.png", {}, "p/0.png is the picture 'p/0.png'"},
+        {"--epub", "cover.png",
+         [](const QString &folder) {
+             QFile::copy(sampleZu + QStringLiteral("hisuzu.png"), folder + "/cover.png");
+         },
+         "cover.png is the cover"},
         {"--html", ".", {}, ". is the dictionary's folder"},
         {"--html", "../d", {}, "../d is the dictionary's folder"},
         {"--html", "web", link(".", "web"), "web is the dictionary's folder"},

@@ -94,7 +94,8 @@ private:
 };
 
 // What the export reads, which its output must never be, hold or replace: the dictionary,
-// its folder, the manual beside it, and every file that a picture line names (every line
+// its folder, the manual and a cover picture beside it, and every file that a picture line
+// names (every line
 // holding "pic=", looked for in the dictionary's folder as the pages' pictures are).
 std::vector<jtnoutput::Input> inputsOf(const QString &dictionary)
 {
@@ -103,6 +104,8 @@ std::vector<jtnoutput::Input> inputsOf(const QString &dictionary)
         {dictionary, QStringLiteral("the dictionary")},
         {folder.path(), QStringLiteral("the dictionary's folder")},
         {folder.filePath(QStringLiteral("quelvorajiten.txt")), QStringLiteral("the manual")},
+        {folder.filePath(QStringLiteral("cover.png")), QStringLiteral("the cover")},
+        {folder.filePath(QStringLiteral("cover.jpg")), QStringLiteral("the cover")},
     };
     dictionary::LineReader reader;
     const dictionary::OpenFile file(reader, dictionary);
