@@ -2,6 +2,7 @@
 // sample's sources, tells every place it cannot convert, and never leaves OUT half written.
 
 #include "dictionary/cp932.h"
+#include "outputfaults.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -106,7 +113,7 @@ TEST(Build, TellsEveryPlaceAndWritesNothing)
                      "a\rb\n");
     writeAll(out, "the old dictionary");
     const ToolRun r = runJtntool({"build", source, out});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     const QList<QByteArray> lines = r.err.trimmed().split('\n');
     const QByteArray s = source.toUtf8();
     ASSERT_EQ(lines.size(), 6) << r.err.toStdString();
@@ -134,8 +141,8 @@ TEST(Build, RefusesWhatItCannotReadOrWrite)
         int exitCode;
     };
     const std::vector<Case> cases = {
-        {{"build", dir.filePath("missing.txt"), dir.filePath("out.jtn")}, 1},
-        {{"build", source, dir.filePath("no/such/folder/out.jtn")}, 1},
+        {{"build", dir.filePath("missing.txt"), dir.filePath("out.jtn")}, 2},
+        {{"build", source, dir.filePath("no/such/folder/out.jtn")}, 2},
         {{"build", source}, 2},
         {{"build", source, dir.filePath("out.jtn"), "extra"}, 2},
     };
@@ -149,4 +156,169 @@ TEST(Build, RefusesWhatItCannotReadOrWrite)
     const ToolRun inPlace = runJtntool({"build", source, source});
     EXPECT_EQ(inPlace.exitCode, 0);
     EXPECT_EQ(readAll(source), "a\r\n");
+}
+
+// What build does with each source and each kind of OUT, and on a disk that fails it: the
+// status, the message, and OUT, SOURCE and their folder byte for byte afterwards.
+namespace {
+
+enum class OutKind { Absent, OldFile, Folder, Fifo, Socket, DeviceLink, FileLink };
+enum class Disk { Normal, Full, NearlyFull, FileSizeLimit, ReadOnly };
+
+struct BuildCase
+{
+    const char *name;
+    QByteArray source;
+    OutKind out;
+    Disk disk;
+    int exitCode;
+    const char *message; // in standard error; "" for none at all
+    bool written;        // OUT holds the built bytes; else it is as it was
+};
+
+const QByteArray goodSource = "\xE8\xBE\x9E\xE6\x9B\xB8\nY\n\xE8\xA6\x8B\nmi\nbody\n/\n*end\n";
+const QByteArray goodBuilt = "\x8E\xAB\x8F\x91\r\nY\r\n\x8C\xA9\r\nmi\r\nbody\r\n/\r\n*end\r\n";
+// Ten kilobytes and more once built: more than a page of the file system.
+const QByteArray largeSource = "\xE8\xBE\x9E\xE6\x9B\xB8\nY\nk\nk\n" + QByteArray(5000, 'x') +
+                               "\n" + QByteArray(5000, 'y') + "\n/\n*end\n";
+const QByteArray oldOut = "the old dictionary";
+
+QByteArray utf16(const QByteArray &utf8, bool bigEndian, bool byteOrderMark)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out = byteOrderMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        out += bigEndian ? char(u >> 8) : char(u & 0xFF);
+        out += bigEndian ? char(u & 0xFF) : char(u >> 8);
+    }
+    return out;
+}
+
+// Makes OUT of the kind asked for; returns what stands there for the check afterwards.
+void makeOut(const QString &out, OutKind kind, const QString &aside)
+{
+    switch (kind) {
+    case OutKind::Absent:
+        break;
+    case OutKind::OldFile:
+        writeAll(out, oldOut);
+        break;
+    case OutKind::Folder:
+        QDir().mkpath(out);
+        break;
+    case OutKind::Fifo:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(out).constData(), 0644), 0);
+        break;
+    case OutKind::Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(out);
+        ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        break;
+    }
+    case OutKind::DeviceLink:
+        // A link to the system's /dev/null: were it replaced, only the link would be.
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), out));
+        break;
+    case OutKind::FileLink:
+        writeAll(aside, oldOut);
+        ASSERT_TRUE(QFile::link(aside, out));
+        break;
+    }
+}
+
+} // namespace
+
+TEST(Build, EverySourceOutAndDiskByTheTable)
+{
+    const char nul[] = "\xE8\xBE\x9E\xE6\x9B\xB8\nY\nmi\nmi\nbody\0rest\n/\n*end\n";
+    const QByteArray nulSource(nul, sizeof nul - 1);
+    const std::vector<BuildCase> cases = {
+        {"good source, no OUT", goodSource, OutKind::Absent, Disk::Normal, 0, "", true},
+        {"good source over an old OUT", goodSource, OutKind::OldFile, Disk::Normal, 0, "", true},
+        {"a link to a file: the file is replaced", goodSource, OutKind::FileLink, Disk::Normal, 0,
+         "", true},
+        {"a NUL byte is told with its place, never cut", nulSource, OutKind::OldFile, Disk::Normal,
+         2, ":5:5: error: a NUL byte (0x00, byte 19 of the file)", false},
+        {"UTF-16 little-endian without a byte-order mark", utf16(goodSource, false, false),
+         OutKind::OldFile, Disk::Normal, 2, ":1:1: error: the source is UTF-16 little-endian",
+         false},
+        {"UTF-16 big-endian without a byte-order mark", utf16(goodSource, true, false),
+         OutKind::OldFile, Disk::Normal, 2, ":1:1: error: the source is UTF-16 big-endian", false},
+        {"UTF-16 with its byte-order mark", utf16(goodSource, false, true), OutKind::OldFile,
+         Disk::Normal, 2, "little-endian byte-order mark FF FE), not UTF-8", false},
+        {"OUT a folder", goodSource, OutKind::Folder, Disk::Normal, 2,
+         "is a folder, not an ordinary file", false},
+        {"OUT a FIFO", goodSource, OutKind::Fifo, Disk::Normal, 2,
+         "is a FIFO, not an ordinary file", false},
+        {"OUT a socket", goodSource, OutKind::Socket, Disk::Normal, 2,
+         "is a socket, not an ordinary file", false},
+        {"OUT a link to /dev/null", goodSource, OutKind::DeviceLink, Disk::Normal, 2,
+         "is a device, not an ordinary file", false},
+        {"a file-size limit", largeSource, OutKind::OldFile, Disk::FileSizeLimit, 2,
+         "cannot write out.jtn: File too large; out.jtn is left as it was", false},
+        {"a full disk, a small output", goodSource, OutKind::OldFile, Disk::Full, 2,
+         "cannot write out.jtn: No space left on device; out.jtn is left as it was", false},
+        {"a nearly full disk, a larger output", largeSource, OutKind::OldFile, Disk::NearlyFull, 2,
+         "cannot write out.jtn: No space left on device; out.jtn is left as it was", false},
+        {"a read-only file system", goodSource, OutKind::OldFile, Disk::ReadOnly, 2,
+         "cannot make a temporary file beside out.jtn: Read-only file system", false},
+    };
+    std::string skipped;
+    for (const BuildCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir top;
+        const QString source = top.filePath("source.txt");
+        writeAll(source, c.source);
+        const QString folder = top.filePath("disk");
+        QDir().mkpath(folder);
+        std::unique_ptr<outputfaults::SmallDisk> disk;
+        if (c.disk == Disk::Full || c.disk == Disk::NearlyFull || c.disk == Disk::ReadOnly) {
+            disk = std::make_unique<outputfaults::SmallDisk>(folder, 64 * 1024);
+            if (!disk->mounted()) {
+                skipped += std::string(c.name) + ": " + disk->why + "\n";
+                continue;
+            }
+        }
+        const QString out = QDir(folder).filePath("out.jtn");
+        makeOut(out, c.out, top.filePath("aside.jtn"));
+        if (c.disk == Disk::Full)
+            outputfaults::fill(folder, 0);
+        if (c.disk == Disk::NearlyFull)
+            outputfaults::fill(folder, 4096);
+        if (c.disk == Disk::ReadOnly)
+            ASSERT_TRUE(disk->makeReadOnly());
+        const auto before = outputfaults::snapshot(folder);
+
+        const outputfaults::Ended r = outputfaults::runJtntoolWith(
+            {"build", source, "out.jtn"}, folder, c.disk == Disk::FileSizeLimit ? 4096 : 0);
+        EXPECT_FALSE(r.bySignal) << "ended by signal " << r.code;
+        EXPECT_EQ(r.code, c.exitCode) << r.err.toStdString();
+        if (*c.message)
+            EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(readAll(source), c.source);
+        auto after = outputfaults::snapshot(folder);
+        if (c.written) {
+            const QString file = c.out == OutKind::FileLink ? top.filePath("aside.jtn") : out;
+            EXPECT_EQ(readAll(file), goodBuilt);
+            // Besides OUT, nothing new: no temporary is left.
+            after.remove("out.jtn");
+            auto was = before;
+            was.remove("out.jtn");
+            EXPECT_EQ(after.keys(), was.keys());
+        } else {
+            EXPECT_EQ(outputfaults::difference(after, before), "");
+            if (c.out == OutKind::FileLink)
+                EXPECT_EQ(readAll(top.filePath("aside.jtn")), oldOut);
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows skipped:\n" << skipped;
 }

@@ -2,6 +2,8 @@
 
 #include "dictionary/cp932.h"
 
+#include <algorithm>
+
 namespace jtntool {
 
 namespace {
@@ -67,11 +69,44 @@ size_t decodeUtf8(std::string_view s, size_t i, char32_t &c)
     return n;
 }
 
+// Whether the text is UTF-16 rather than UTF-8: a UTF-16 byte-order mark, or, without one,
+// a NUL byte in every other place of its first bytes, as the ASCII characters of UTF-16
+// (line ends, markers, "/") have. The name of the form, or null.
+const char *utf16Form(std::string_view s)
+{
+    if (s.starts_with("\xFF\xFE"))
+        return "UTF-16 (its first bytes are the little-endian byte-order mark FF FE)";
+    if (s.starts_with("\xFE\xFF"))
+        return "UTF-16 (its first bytes are the big-endian byte-order mark FE FF)";
+    const size_t pairs = std::min<size_t>(s.size(), 4096) / 2;
+    size_t zeroes[2] = {0, 0};
+    for (size_t i = 0; i < pairs * 2; ++i) {
+        if (s[i] == '\0')
+            ++zeroes[i % 2];
+    }
+    // Deliberate: a quarter of the pairs is far more NULs than any text holds by mistake,
+    // and far fewer than UTF-16 of Japanese with its line ends and markers.
+    if (pairs >= 2 && (zeroes[0] == 0) != (zeroes[1] == 0) &&
+        std::max(zeroes[0], zeroes[1]) * 4 >= pairs)
+        return zeroes[1] ? "UTF-16 little-endian (without a byte-order mark: a NUL byte stands "
+                           "in every other place)"
+                         : "UTF-16 big-endian (without a byte-order mark: a NUL byte stands in "
+                           "every other place)";
+    return nullptr;
+}
+
 } // namespace
 
 Built buildDictionary(std::string_view utf8)
 {
     Built built;
+    if (const char *form = utf16Form(utf8)) {
+        built.problems.push_back({1, 1,
+                                  QStringLiteral("the source is ") + QLatin1StringView(form) +
+                                      QStringLiteral(", not UTF-8: save it as UTF-8")});
+        return built;
+    }
+    const char *const start = utf8.data();
     if (utf8.starts_with("\xEF\xBB\xBF"))
         utf8.remove_prefix(3);
     built.bytes.reserve(utf8.size() + utf8.size() / 16);
@@ -91,6 +126,15 @@ Built buildDictionary(std::string_view utf8)
             built.problems.push_back({line, column,
                                       QStringLiteral("a carriage return without a line feed: the "
                                                      "viewer would end a line here")});
+            ++i;
+            ++column;
+            continue;
+        }
+        if (b == '\0') {
+            built.problems.push_back(
+                {line, column,
+                 QStringLiteral("a NUL byte (0x00, byte %1 of the file): a text holds none")
+                     .arg(qint64(i) + (utf8.data() - start))});
             ++i;
             ++column;
             continue;

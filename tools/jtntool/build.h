@@ -27,7 +27,10 @@ struct Built
 // Converts UTF-8 text with LF or CR LF line ends into code page 932 with CR LF line ends,
 // line by line; a byte-order mark at the start is left out. Every place that cannot be
 // converted is told, not just the first; a lone CR is one of them, since the viewer would
-// end a line there. The last line gets its CR LF whether the source ends it or not.
+// end a line there, and so is a NUL byte, which no text holds. A UTF-16 source (with a
+// byte-order mark, or with a NUL byte in every other place) is one problem, at line 1.
+// The last line gets its CR LF whether the source ends it or not. utf8 is taken with its
+// length: a NUL inside it is a byte like any other.
 Built buildDictionary(std::string_view utf8);
 
 } // namespace jtntool

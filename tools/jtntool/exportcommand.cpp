@@ -1,7 +1,11 @@
 #include "tools/jtntool/exportcommand.h"
 
+#include "dictionary/linereader.h"
+#include "dictionary/recordformat.h"
+#include "tools/jtntool/exportentries.h"
 #include "tools/jtntool/exportindex.h"
 #include "tools/jtntool/exportsite.h"
+#include "tools/jtntool/outputfile.h"
 #include "tools/jtntool/picturemodule.h"
 #include "tools/jtntool/zipwriter.h"
 
@@ -9,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -20,7 +23,8 @@
 namespace {
 
 constexpr int exitCompleted = 0;
-constexpr int exitFailed = 1;
+// Nothing exported for any reason, the same number as a usage error.
+constexpr int exitFailed = 2;
 constexpr int exitUsage = 2;
 
 const char exportUsage[] = "usage: jtntool export FILE --html DIR [--force]\n"
@@ -51,55 +55,78 @@ QByteArray resource(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Each file of the web edition is written beside its final name and renamed into place,
-// so no page is ever seen half-written. Unlike QSaveFile it does not wait for the disk
-// after each of thousands of files.
+// The web edition goes into a fresh folder that takes DIR's place once it is complete.
 class FolderSink : public jtnexport::Sink
 {
 public:
-    explicit FolderSink(const QString &folder) : folder_(folder) {}
+    // failed turns true at the first write that fails, and stays so.
+    FolderSink(jtnoutput::OutputFolder &folder, bool &failed) : folder_(folder), failed_(failed) {}
     bool add(const std::string &path, const QByteArray &data, bool) override
     {
-        const QString name = folder_.filePath(QString::fromStdString(path));
-        const QFileInfo info(name);
-        const QString parent = info.path();
-        if (!made_.contains(parent)) {
-            if (!QDir().mkpath(parent))
-                return false;
-            made_.insert(parent);
-        }
-        const QString part =
-            parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-        QFile file(part);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                             file.write(data) == data.size() && file.flush();
-        file.close();
-        if (!written || ::rename(QFile::encodeName(part).constData(),
-                                 QFile::encodeName(name).constData()) != 0) {
-            QFile::remove(part);
-            return false;
-        }
-        return true;
+        failed_ = failed_ || !folder_.add(path, data);
+        return !failed_;
     }
 
 private:
-    QDir folder_;
-    QSet<QString> made_;
+    jtnoutput::OutputFolder &folder_;
+    bool &failed_;
 };
 
+// The EPUB goes into one temporary file that takes OUT's name once it is complete.
 class ZipSink : public jtnexport::Sink
 {
 public:
-    explicit ZipSink(QIODevice *device) : zip_(device) {}
+    ZipSink(QIODevice *device, bool &failed) : zip_(device), failed_(failed) {}
     bool add(const std::string &path, const QByteArray &data, bool compressible) override
     {
-        return zip_.add(path, data, compressible);
+        failed_ = failed_ || !zip_.add(path, data, compressible);
+        return !failed_;
     }
-    bool finish() { return zip_.finish(); }
+    bool finish()
+    {
+        failed_ = failed_ || !zip_.finish();
+        return !failed_;
+    }
 
 private:
     jtnexport::ZipWriter zip_;
+    bool &failed_;
 };
+
+// What the export reads, which its output must never be, hold or replace: the dictionary,
+// its folder, the manual and a cover picture beside it, and every file that a picture line
+// names (every line
+// holding "pic=", looked for in the dictionary's folder as the pages' pictures are).
+std::vector<jtnoutput::Input> inputsOf(const QString &dictionary)
+{
+    const QDir folder = QFileInfo(dictionary).absoluteDir();
+    std::vector<jtnoutput::Input> inputs{
+        {dictionary, QStringLiteral("the dictionary")},
+        {folder.path(), QStringLiteral("the dictionary's folder")},
+        {folder.filePath(QStringLiteral("quelvorajiten.txt")), QStringLiteral("the manual")},
+        {folder.filePath(QStringLiteral("cover.png")), QStringLiteral("the cover")},
+        {folder.filePath(QStringLiteral("cover.jpg")), QStringLiteral("the cover")},
+    };
+    dictionary::LineReader reader;
+    const dictionary::OpenFile file(reader, dictionary);
+    if (!file)
+        return inputs;
+    QSet<QString> seen;
+    std::string_view line;
+    QString decoded;
+    while (reader.next(line)) {
+        if (!jtnexport::isPicture(line, decoded))
+            continue;
+        const QString name = dictionary::picturePath(decoded).toString();
+        if (name.isEmpty() || seen.contains(name))
+            continue;
+        seen.insert(name);
+        inputs.push_back(
+            {folder.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name),
+             QStringLiteral("the picture '%1'").arg(name)});
+    }
+    return inputs;
+}
 
 } // namespace
 
@@ -132,22 +159,12 @@ int runExport(const std::vector<std::string> &args)
     if (!fromUtf8(html.empty() ? epub : html, out))
         return usage("the output is not a readable UTF-8 file name");
 
-    const QFileInfo outInfo(out);
-    if (!html.empty()) {
-        if (outInfo.exists() && !outInfo.isDir())
-            return failure(QStringLiteral("%1 exists and is not a folder").arg(out));
-        if (outInfo.isDir() &&
-            !QDir(out).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                               QDir::System) &&
-            !force)
-            return failure(
-                QStringLiteral("%1 is not empty; --force writes into it all the same").arg(out));
-    } else {
-        if (outInfo.isDir())
-            return failure(QStringLiteral("%1 is a folder").arg(out));
-        if (outInfo.exists() && !force)
-            return failure(QStringLiteral("%1 exists; --force replaces it").arg(out));
-    }
+    // Nothing that the export reads is ever written over, whatever the options say.
+    const QString overlap = jtnoutput::overlapWith(out, !html.empty(), inputsOf(path));
+    if (!overlap.isEmpty())
+        return failure(overlap);
+    jtnoutput::installSignalHandling();
+    const jtnoutput::FileIdentity before = jtnoutput::identityOf(path);
 
     jtnexport::ExportIndex index;
     switch (index.read(path)) {
@@ -188,23 +205,69 @@ int runExport(const std::vector<std::string> &args)
     options.modified =
         QFileInfo(path).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 
+    // A failed write is told once, by the output, never as a finding about the dictionary:
+    // from the first failed write on, the pages' warnings (a picture left out because its
+    // copy failed, say) are not told.
+    bool outputFailed = false;
+    const jtnexport::WarningHandler tell = [&](qint64 line, const QString &message) {
+        if (!outputFailed)
+            warn(line, message);
+    };
+    // The dictionary read twice must be the same file, unchanged, at the end as at the start.
+    const auto changed = [&]() { return jtnoutput::identityOf(path) != before; };
+    const QString changedMessage =
+        QStringLiteral("%1 changed while it was exported; %2 is left as it was").arg(path, out);
     QString why;
     if (!html.empty()) {
-        if (!QDir().mkpath(out))
-            return failure(QStringLiteral("%1 cannot be made").arg(out));
-        FolderSink sink(out);
-        if (!jtnexport::writeSite(index, options, sink, warn, why))
-            return failure(QStringLiteral("%1: %2").arg(out, why));
+        jtnoutput::OutputFolder folder(out);
+        if (!folder.open(force))
+            return failure(folder.error());
+        FolderSink sink(folder, outputFailed);
+        const bool written = jtnexport::writeSite(index, options, sink, tell, why);
+        if (jtnoutput::interruption()) {
+            folder.discard();
+            failure(folder.error().isEmpty()
+                        ? QStringLiteral("interrupted; %1 is left as it was").arg(out)
+                        : folder.error());
+            jtnoutput::endByInterruption();
+        }
+        if (outputFailed)
+            return failure(folder.error());
+        if (!written)
+            return failure(QStringLiteral("%1: %2; %1 is left as it was").arg(out, why));
+        if (changed())
+            return failure(changedMessage);
+        if (!folder.commit()) {
+            if (jtnoutput::interruption())
+                failure(folder.error()), jtnoutput::endByInterruption();
+            return failure(folder.error());
+        }
     } else {
-        // The archive is written beside OUT and takes its name only once it is complete.
-        QSaveFile archive(out);
-        if (!archive.open(QIODevice::WriteOnly))
-            return failure(QStringLiteral("%1 cannot be written").arg(out));
-        ZipSink sink(&archive);
-        if (!jtnexport::writeSite(index, options, sink, warn, why))
-            return failure(QStringLiteral("%1: %2").arg(out, why));
-        if (!sink.finish() || !archive.commit())
-            return failure(QStringLiteral("%1 cannot be written").arg(out));
+        jtnoutput::OutputFile archive(out);
+        if (!archive.open(force))
+            return failure(archive.error());
+        jtnoutput::OutputDevice device(archive);
+        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        ZipSink sink(&device, outputFailed);
+        const bool written = jtnexport::writeSite(index, options, sink, tell, why) && sink.finish();
+        if (jtnoutput::interruption()) {
+            archive.discard();
+            failure(archive.error().isEmpty()
+                        ? QStringLiteral("interrupted; %1 is left as it was").arg(out)
+                        : archive.error());
+            jtnoutput::endByInterruption();
+        }
+        if (!archive.error().isEmpty())
+            return failure(archive.error());
+        if (!written)
+            return failure(QStringLiteral("%1: %2; %1 is left as it was").arg(out, why));
+        if (changed())
+            return failure(changedMessage);
+        if (!archive.commit()) {
+            if (jtnoutput::interruption())
+                failure(archive.error()), jtnoutput::endByInterruption();
+            return failure(archive.error());
+        }
     }
     std::fprintf(stderr, "jtntool: %zu entries exported to %s, %d warning%s\n",
                  index.entries().size(), out.toUtf8().constData(), warnings,

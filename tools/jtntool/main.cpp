@@ -9,13 +9,13 @@
 #include "dictionary/text.h"
 #include "tools/jtntool/build.h"
 #include "tools/jtntool/exportcommand.h"
+#include "tools/jtntool/outputfile.h"
 #include "tools/jtntool/picturemodule.h"
 #include "tools/jtntool/terminaltext.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 
@@ -33,6 +33,8 @@ namespace {
 constexpr int exitCompleted = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
+// build: written, or nothing written for any reason (the same number as a usage error).
+constexpr int exitBuildFailed = 2;
 // check: nothing found, warnings only, errors (the same number as a usage error).
 constexpr int exitClean = 0;
 constexpr int exitWarnings = 1;
@@ -67,9 +69,9 @@ const char usageText[] =
     "  2  usage error\n"
     "Exit status of check: 0 nothing found, 1 warnings only, 2 errors (or the file\n"
     "cannot be opened, or a usage error).\n"
-    "Exit status of build: 0 written, 1 nothing written (SOURCE cannot be read, OUT\n"
-    "cannot be written, or characters without a CP932 form: each one is told),\n"
-    "2 usage error.\n"
+    "Exit status of build and export: 0 written, 2 nothing written (a usage error,\n"
+    "an input that cannot be read or converted, an output that is an input or no\n"
+    "ordinary file, or a failed write: each one is told, with the system's reason).\n"
     "See jtntool(1).\n";
 
 int usageError(const std::string &message)
@@ -422,25 +424,23 @@ int check(const QString &path, const std::string &shownPath, bool json)
 }
 
 // Converts SOURCE and writes OUT whole or not at all: the bytes go to a temporary file in
-// OUT's folder, which takes OUT's name only when everything is written.
+// OUT's folder, which takes OUT's name only when everything is written and flushed. OUT must
+// be an ordinary file or absent. Deliberate: OUT may be SOURCE (the mend that check proposes
+// for a dictionary saved as UTF-8): the source is read whole first, the conversion loses
+// nothing (anything without a CP932 form stops it), and the file is replaced only whole.
 int build(const QString &source, const std::string &shownSource, const QString &target,
           const std::string &shownTarget)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    QString why;
+    if (!jtnoutput::readInputFile(source, text, why)) {
         std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
-                     in.errorString().toLocal8Bit().constData());
-        return exitFailed;
+                     why.toUtf8().constData());
+        return exitBuildFailed;
     }
-    const QByteArray text = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
-                     in.errorString().toLocal8Bit().constData());
-        return exitFailed;
-    }
-    in.close();
 
-    const jtntool::Built built = jtntool::buildDictionary(std::string_view(text));
+    const jtntool::Built built =
+        jtntool::buildDictionary(std::string_view(text.constData(), size_t(text.size())));
     if (!built.problems.empty()) {
         std::string told;
         for (const jtntool::BuildProblem &p : built.problems) {
@@ -451,16 +451,19 @@ int build(const QString &source, const std::string &shownSource, const QString &
                 (built.problems.size() == 1 ? " place" : " places") + " cannot be converted; " +
                 shownTarget + " is not written\n";
         std::fputs(told.c_str(), stderr);
-        return exitFailed;
+        return exitBuildFailed;
     }
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(built.bytes.data(), qint64(built.bytes.size())) != qint64(built.bytes.size()) ||
+    jtnoutput::installSignalHandling();
+    jtnoutput::OutputFile out(target);
+    if (!out.open(true) || !out.write(built.bytes.data(), qint64(built.bytes.size())) ||
         !out.commit()) {
-        std::fprintf(stderr, "jtntool: %s: cannot write: %s\n", shownTarget.c_str(),
-                     out.errorString().toLocal8Bit().constData());
-        return exitFailed;
+        std::fprintf(stderr, "jtntool: %s\n", out.error().toUtf8().constData());
+        if (jtnoutput::interruption()) {
+            out.discard();
+            jtnoutput::endByInterruption();
+        }
+        return exitBuildFailed;
     }
     return exitCompleted;
 }
