@@ -156,11 +156,11 @@ TEST(Export, RefusesToOverwrite)
     fixtures::writeFile(epub, "not yet a book");
 
     ToolRun run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--html"), dir});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("not empty")) << run.err.constData();
     EXPECT_EQ(filesUnder(dir), QStringList{QStringLiteral("mine.txt")});
     run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(readAll(epub), "not yet a book");
 
     // With --force the folder is written into, what was there stays; OUT is replaced.
@@ -169,11 +169,9 @@ TEST(Export, RefusesToOverwrite)
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(readAll(QDir(dir).filePath(QStringLiteral("mine.txt"))), "keep");
     EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("index.html"))));
+    // Options stand before or after the command.
     run = runJtntool({QStringLiteral("--force"), QStringLiteral("export"), samplePath,
                       QStringLiteral("--epub"), epub});
-    EXPECT_EQ(run.exitCode, 2); // options of export follow the word export
-    run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub,
-                      QStringLiteral("--force")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(readAll(epub).mid(30, 8), "mimetype");
 }
@@ -185,7 +183,7 @@ TEST(Export, LeavesNoOutputWhenItFails)
     const ToolRun run =
         runJtntool({QStringLiteral("export"), out.filePath(QStringLiteral("none.jtn")),
                     QStringLiteral("--epub"), epub});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(filesUnder(out.path()).isEmpty())
         << filesUnder(out.path()).join(u' ').toStdString();
 }
