@@ -861,7 +861,7 @@ TEST_F(HostileTest, JtntoolShowsControlCharacters)
         EXPECT_EQ(search.out, c.shown + reading + "\n") << c.name;
         // show writes the body's own line breaks as they are, and nothing else.
         const ToolRun show = jtntool({"show", path, "こう"});
-        EXPECT_TRUE(show.out.contains("\n== " + c.shown + reading + "\n")) << c.name;
+        EXPECT_TRUE(show.out.startsWith("== " + c.shown + reading + "\n")) << c.name;
         EXPECT_TRUE(show.out.contains("\n\xe3\x80\x90" + c.shown + "\xe3\x80\x91" + reading +
                                       "\n\n-- related\n"))
             << c.name << show.out.toStdString();
