@@ -14,13 +14,10 @@
 #include "tools/jtntool/terminaltext.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
