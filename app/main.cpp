@@ -4,8 +4,12 @@
 #include "mainwindow/translations.h"
 
 #include <QApplication>
-#include <QDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,10 +23,11 @@ void print(std::FILE *stream, const QString &text)
 int main(int argc, char *argv[])
 {
     // The command line is read before Qt takes its own options from it, and before any
-    // window system is needed: --help and --version open nothing.
-    QStringList arguments;
+    // window system is needed: --help and --version open nothing. Names stay the bytes
+    // they were given: a folder is named as the file system names it.
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     const commandline::Request request = commandline::parse(arguments);
     switch (request.action) {
     case commandline::Action::Help:
@@ -39,13 +44,21 @@ int main(int argc, char *argv[])
         break;
     }
     // Every file the program reads is named relative to the working directory.
-    if (!request.folder.isEmpty() && !QDir::setCurrent(request.folder)) {
-        print(stderr, QStringLiteral("quelvora: フォルダに移れません: %1\n").arg(request.folder));
+    if (!request.folder.isEmpty() && ::chdir(request.folder.constData()) != 0) {
+        print(stderr, QStringLiteral("quelvora: フォルダに移れません: %1: %2\n")
+                          .arg(commandline::shownName(request.folder),
+                               QString::fromLocal8Bit(std::strerror(errno))));
         return commandline::usageStatus;
     }
 
-    int qtArgc = 1; // the arguments are the program's own, none of them Qt's
-    QApplication application(qtArgc, argv);
+    // Qt sees its own options only: the program's name and what the command line gave it.
+    std::vector<char *> qtArgv{argv[0]};
+    QList<QByteArray> qtArguments = request.qtArguments;
+    for (QByteArray &argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArgv.size()) - 1;
+    QApplication application(qtArgc, qtArgv.data());
     installQtTranslations();
     // Building the main window runs its startup, which may warn before the window shows.
     BORELAMAIN window;

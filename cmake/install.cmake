@@ -17,7 +17,17 @@ install(TARGETS jtntool-pictures LIBRARY DESTINATION lib/quelvora)
 if(TARGET quelvora)
   install(TARGETS quelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/docs/jtntool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/jtntool.1 ${PROJECT_SOURCE_DIR}/docs/quelvora.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# jtntool's completion, where bash-completion and zsh look for it.
+install(FILES ${PROJECT_SOURCE_DIR}/tools/jtntool/completion/jtntool.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME jtntool)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/jtntool/completion/_jtntool
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+# The MIME type of a file named quelvora.jtn, which the desktop entry takes: file managers
+# offer the viewer for it.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quelvora-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quelvora.xml)
 
 # The sample encyclopedia: the dictionary, the manual and the picture folders that its
 # entries name, without the sources they are built from. Globbed again at each build, so
@@ -156,7 +166,7 @@ endif()
 add_test(NAME install.prefix
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-                 -DPREFIX=${CMAKE_BINARY_DIR}/install_test/prefix -DWITH_VIEWER=${withViewer}
+                 "-DPREFIX=${CMAKE_BINARY_DIR}/install_test/a prefix" -DWITH_VIEWER=${withViewer}
                  -P ${CMAKE_CURRENT_LIST_DIR}/installtest.cmake)
 add_test(NAME install.package
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}

@@ -15,7 +15,17 @@ endfunction()
 quelvora_absolute("${QUELVORA_BINDIR}" bindir)
 quelvora_absolute("${QUELVORA_SAMPLEDIR}" QUELVORA_SAMPLE_DIR)
 quelvora_absolute("${QUELVORA_APPLICATIONSDIR}" applicationsdir)
+# An Exec line splits at spaces: a path that holds one, or another character that the
+# desktop entry's rules reserve, is quoted; inside the quotes " ` $ and \ take a backslash,
+# and every backslash is written twice again, as in every string value of the file.
 set(QUELVORA_EXEC "${bindir}/quelvora")
+if(QUELVORA_EXEC MATCHES "[ \t\n\"'\\><~|&;$*?#()`]")
+  string(REPLACE "\\" "\\\\\\\\" QUELVORA_EXEC "${QUELVORA_EXEC}")
+  string(REPLACE "\"" "\\\\\"" QUELVORA_EXEC "${QUELVORA_EXEC}")
+  string(REPLACE "`" "\\\\`" QUELVORA_EXEC "${QUELVORA_EXEC}")
+  string(REPLACE "$" "\\\\$" QUELVORA_EXEC "${QUELVORA_EXEC}")
+  set(QUELVORA_EXEC "\"${QUELVORA_EXEC}\"")
+endif()
 
 file(READ "${QUELVORA_DESKTOP_TEMPLATE}" template)
 string(CONFIGURE "${template}" entry @ONLY)

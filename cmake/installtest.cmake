@@ -24,6 +24,10 @@ if(WITH_VIEWER)
   expect_file(bin/quelvora)
 endif()
 expect_file(share/man/man1/jtntool.1)
+expect_file(share/man/man1/quelvora.1)
+expect_file(share/bash-completion/completions/jtntool)
+expect_file(share/zsh/vendor-completions/_jtntool)
+expect_file(share/mime/packages/quelvora.xml)
 expect_file(share/quelvora/quelvora.jtn)
 expect_file(share/quelvora/quelvorajiten.txt)
 expect_file(share/applications/quelvora.desktop)
@@ -57,11 +61,17 @@ if(EXISTS "${icon}")
 endif()
 
 # The desktop entry names the installed program and starts it in the installed sample
-# folder, since the viewer reads its files from its working directory.
+# folder, since the viewer reads its files from its working directory; it takes the file
+# that a file manager opens with it. The prefix holds a space, which the Exec line quotes.
 set(desktop "${PREFIX}/share/applications/quelvora.desktop")
 if(EXISTS "${desktop}")
   file(STRINGS "${desktop}" lines ENCODING UTF-8)
-  foreach(wanted "Exec=${PREFIX}/bin/quelvora" "Path=${PREFIX}/share/quelvora" "Icon=quelvora"
+  set(exec "${PREFIX}/bin/quelvora")
+  if(PREFIX MATCHES " ")
+    set(exec "\"${exec}\"")
+  endif()
+  foreach(wanted "Exec=${exec} %f" "Path=${PREFIX}/share/quelvora" "Icon=quelvora"
+                 "MimeType=application/x-quelvora-dictionary;"
                  "Name=改訂ヴェルタ事典" "Name[ja]=改訂ヴェルタ事典" "Type=Application"
                  "Categories=Education;Dictionary;")
     list(FIND lines "${wanted}" at)
@@ -79,6 +89,21 @@ if(EXISTS "${desktop}")
   else()
     message(STATUS "desktop-file-validate not found: the desktop entry is not validated")
   endif()
+endif()
+
+# The MIME type: the shared-mime-info database built from the installed file names a file
+# quelvora.jtn by it, as the desktop entry takes it.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE AND EXISTS "${PREFIX}/share/mime/packages/quelvora.xml")
+  execute_process(COMMAND "${UPDATE_MIME_DATABASE}" "${PREFIX}/share/mime"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  file(STRINGS "${PREFIX}/share/mime/globs2" globs)
+  list(FIND globs "80:application/x-quelvora-dictionary:quelvora.jtn" at)
+  if(NOT result EQUAL 0 OR at EQUAL -1)
+    fail("update-mime-database does not take the MIME type of quelvora.jtn: ${report}")
+  endif()
+elseif(NOT UPDATE_MIME_DATABASE)
+  message(STATUS "update-mime-database not found: the MIME type is not tried")
 endif()
 
 # The installed checker, run on the installed sample, finds every picture that an entry

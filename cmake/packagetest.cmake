@@ -77,7 +77,9 @@ foreach(file usr/bin/quelvora usr/bin/jtntool usr/share/applications/quelvora.de
              usr/share/icons/hicolor/256x256/apps/quelvora.png
              usr/share/icons/hicolor/scalable/apps/quelvora.svg
              usr/share/metainfo/${APPSTREAM_ID}.metainfo.xml usr/share/doc/quelvora/copyright
-             usr/share/man/man1/jtntool.1
+             usr/share/man/man1/jtntool.1 usr/share/man/man1/quelvora.1
+             usr/share/bash-completion/completions/jtntool
+             usr/share/zsh/vendor-completions/_jtntool usr/share/mime/packages/quelvora.xml
              usr/share/quelvora/quelvora.jtn usr/share/quelvora/quelvorajiten.txt)
   string(FIND "${contents}" " ./${file}\n" at)
   if(at EQUAL -1)
@@ -89,8 +91,8 @@ endforeach()
 execute_process(COMMAND "${DPKG_DEB}" --fsys-tarfile "${packages}"
                 COMMAND tar -xO ./usr/share/applications/quelvora.desktop
                 OUTPUT_VARIABLE desktop)
-if(NOT desktop MATCHES "\nExec=/usr/bin/quelvora\n")
-  fail("the desktop entry's Exec is not /usr/bin/quelvora")
+if(NOT desktop MATCHES "\nExec=/usr/bin/quelvora %f\n")
+  fail("the desktop entry's Exec is not /usr/bin/quelvora %f")
 endif()
 if(NOT desktop MATCHES "\nPath=/usr/share/quelvora\n")
   fail("the desktop entry's Path is not /usr/share/quelvora")

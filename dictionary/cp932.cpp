@@ -198,15 +198,20 @@ QString decodeCp932(std::string_view bytes)
     return out;
 }
 
+char16_t cp932Folding(char16_t c)
+{
+    const auto *row =
+        std::lower_bound(std::begin(cp932FoldingTable), std::end(cp932FoldingTable), c,
+                         [](const auto &entry, char16_t key) { return entry[0] < key; });
+    return row != std::end(cp932FoldingTable) && (*row)[0] == c ? (*row)[1] : char16_t(0);
+}
+
 QString foldToCp932(const QString &text)
 {
     QString folded = text;
     for (QChar &c : folded) {
-        const auto *row = std::lower_bound(
-            std::begin(cp932FoldingTable), std::end(cp932FoldingTable), c.unicode(),
-            [](const auto &entry, char16_t key) { return entry[0] < key; });
-        if (row != std::end(cp932FoldingTable) && (*row)[0] == c.unicode())
-            c = QChar((*row)[1]);
+        if (const char16_t stored = cp932Folding(c.unicode()))
+            c = QChar(stored);
     }
     return folded;
 }

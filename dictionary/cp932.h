@@ -44,6 +44,10 @@ std::string_view cp932Encoding(char16_t c);
 // other. The table comes from glibc's iconv (tools/cp932/genfolding.py).
 QString foldToCp932(const QString &text);
 
+// The character that code page 932 stores c as, from the same table: U+FF5E for U+301C,
+// U+005C for U+00A5 YEN SIGN...; 0 for every character that the table does not hold.
+char16_t cp932Folding(char16_t c);
+
 // True for the bytes that start a two-byte character (0x81..0x9F, 0xE0..0xFC).
 constexpr bool isCp932Lead(unsigned char b)
 {

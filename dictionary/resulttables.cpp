@@ -16,6 +16,7 @@ void ResultTables::empty()
     naiyou.places_.clear();
     kanren.places_.clear();
     gazou.places_.clear();
+    origins_.clear();
     texts_.empty();
     beginRecord(false);
     kensu_ = 0;
@@ -100,7 +101,8 @@ template <typename T> void placesBefore(std::vector<T> &places, size_t hit)
 }
 } // namespace
 
-bool ResultTables::storeHit(const QString &title, const QString &body, std::string_view bodyRest)
+bool ResultTables::storeHit(const QString &title, const QString &body, std::string_view bodyRest,
+                            HitOrigin origin)
 {
     if (!validHit(kensu_))
         return false;
@@ -111,6 +113,8 @@ bool ResultTables::storeHit(const QString &title, const QString &body, std::stri
     placesBefore(naiyou.places_, hit);
     placesBefore(kanren.places_, hit);
     placesBefore(gazou.places_, hit);
+    placesBefore(origins_, hit);
+    origins_.push_back(origin);
     midasi.places_.push_back(texts_.store(title));
     naiyou.places_.push_back(texts_.store(body, bodyRest));
     moveSlots(kanren1, relatedCount_, kanren.places_);

@@ -81,6 +81,17 @@ private:
 // its title, its body and those lines, and advances kensu. A hit's places are allocated
 // when it is stored, so a search with few hits touches little memory; what was allocated
 // for the places is kept for the next search.
+// Where a hit's record stands in the file, for the command line's JSON: the file offset
+// just past its marker line, the marker's letter, and how many characters of the hit's
+// title are its headword (the title is headword, " 《 ", reading, " 》"). The window never
+// reads it.
+struct HitOrigin
+{
+    quint64 afterMarker = 0;
+    char category = 0;
+    qsizetype headwordLength = 0;
+};
+
 class ResultTables
 {
 public:
@@ -119,7 +130,13 @@ public:
     // buffers) and its work lists, and advances kensu. The body is body followed by the
     // code page 932 bytes bodyRest, which are decoded only when the body is read. False
     // for a 5002nd hit, which fails the search.
-    bool storeHit(const QString &title, const QString &body, std::string_view bodyRest = {});
+    bool storeHit(const QString &title, const QString &body, std::string_view bodyRest = {},
+                  HitOrigin origin = {});
+    // The origin that storeHit was given for a hit of 0 to kensu() - 1.
+    HitOrigin origin(int hit) const
+    {
+        return hit >= 0 && size_t(hit) < origins_.size() ? origins_[size_t(hit)] : HitOrigin();
+    }
 
     HitColumn midasi;                // hit titles
     HitColumn naiyou;                // hit bodies
@@ -128,6 +145,7 @@ public:
 
 private:
     TextArena texts_; // the titles and bodies of the hits
+    std::vector<HitOrigin> origins_;
     // The work lists of the record being read, and how many lines each holds.
     RelatedLines kanren1;
     PictureLines gazou1;

@@ -121,6 +121,13 @@ public:
         }
     }
 
+    // Where the record whose marker line nextRecord has just read stands: its letter and
+    // the offset past that line.
+    HitOrigin markerOrigin() const
+    {
+        return {reader_.position(), last_.empty() ? '\0' : last_.front(), 0};
+    }
+
     // Reads lines up to and including the next line that equals "/", testing nothing else.
     bool skipRecord()
     {
@@ -370,6 +377,7 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
+        HitOrigin origin = scan.markerOrigin();
         if (!scan.read(raw))
             return Outcome::Failed;
         // The key's bytes: headword, two spaces, reading.
@@ -406,7 +414,8 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
             return Outcome::Completed;
         case BodyEnd::RecordEnd:
             writeHitTitle(title, headword, reading);
-            if (!tables.storeHit(title, body, rest))
+            origin.headwordLength = headword.size();
+            if (!tables.storeHit(title, body, rest, origin))
                 return Outcome::Failed;
         }
     }
@@ -448,6 +457,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
+        HitOrigin origin = scan.markerOrigin();
         bytes.clear();
         lines.clear();
         slotBytes.clear();
@@ -513,7 +523,8 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
                         std::string_view(slotBytes).substr(l.start, l.length), tables, decoded);
         }
         writeHitTitle(title, headword, reading);
-        if (!tables.storeHit(title, body))
+        origin.headwordLength = headword.size();
+        if (!tables.storeHit(title, body, {}, origin))
             return Outcome::Failed;
     }
 }
@@ -531,6 +542,7 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
     for (;;) {
         if (const Scan::Next next = scan.nextRecord(isListed); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
+        HitOrigin origin = scan.markerOrigin();
         if (!scan.readDecoded(headword) || !scan.readDecoded(reading))
             return Outcome::Failed;
 
@@ -550,7 +562,8 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
             break;
         }
         writeHitTitle(title, headword, reading);
-        if (!tables.storeHit(title, body, rest))
+        origin.headwordLength = headword.size();
+        if (!tables.storeHit(title, body, rest, origin))
             return Outcome::Failed;
     }
 }
@@ -589,6 +602,27 @@ Outcome bodySearch(const QString &path, const QString &text, ResultTables &table
 void categoryListing(const QString &path, int code, ResultTables &tables, FailureDetail *why)
 {
     runScan(path, tables, why, [&](Scan &scan) { return listingScan(scan, code, tables); });
+}
+
+std::vector<qint64> markerLines(const QString &path, const ResultTables &tables)
+{
+    std::vector<qint64> numbers(size_t(std::max(tables.kensu(), 0)), 0);
+    LineReader reader;
+    const OpenFile file(reader, path);
+    if (!file)
+        return numbers;
+    // The hits stand in file order, so one walk finds each offset after the one before.
+    qint64 lines = 0;
+    std::string_view line;
+    for (size_t hit = 0; hit < numbers.size(); ++hit) {
+        const quint64 afterMarker = tables.origin(int(hit)).afterMarker;
+        while (reader.position() < afterMarker && reader.next(line))
+            ++lines;
+        if (reader.position() != afterMarker)
+            break;
+        numbers[hit] = lines;
+    }
+    return numbers;
 }
 
 } // namespace dictionary

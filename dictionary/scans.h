@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace dictionary {
 
 // How a search ended: completed with tables.kensu() hits (possibly 0), or failed. A failed
@@ -85,5 +87,11 @@ inline void categoryListing(const QString &path, int code, ResultTables &tables)
 {
     categoryListing(path, code, tables, nullptr);
 }
+
+// The line number of each hit's marker line, as the viewer counts lines, for hits 0 to
+// tables.kensu() - 1 of a search or listing of the file at path: it reads the file once
+// more, up to the last hit. A hit whose line the file no longer reaches (it changed or
+// cannot be read) gets 0.
+std::vector<qint64> markerLines(const QString &path, const ResultTables &tables);
 
 } // namespace dictionary

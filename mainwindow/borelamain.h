@@ -153,9 +153,9 @@ private:
     float idoutop = 0;     // last top of the tracking bar during a drag, in twips
 
     // The window on its screen (windowplace.cpp).
-    bool framedFit_ = false;     // fitted to the screen with the frame the window system gave
-    bool screenWatched_ = false; // the cover follows the window to screens of other density
-    bool denseCover_ = false;    // the cover shown is the one drawn at twice its size
+    bool framedFit_ = false;      // fitted to the screen with the frame the window system gave
+    bool screenWatched_ = false;  // the cover follows the window to screens of other density
+    bool denseCover_ = false;     // the cover shown is the one drawn at twice its size
     PlaceAdjuster placeAdjuster_; // moves the fitted frame aside; none: the fitted place
 
     MessageSink messages_;

@@ -34,8 +34,8 @@ void BORELAMAIN::openOnScreen(const QMargins &frameMargins)
     const QSize designSize(toPixels(modelayout::designClientWidth),
                            toPixels(modelayout::designClientHeight) + toPixels(menuBarHeight()));
     const QRect available = screenplace::availableAround(designPlace);
-    QRect frame = screenplace::fitted(QRect(designPlace, designSize.grownBy(frameMargins)),
-                                      available);
+    QRect frame =
+        screenplace::fitted(QRect(designPlace, designSize.grownBy(frameMargins)), available);
     if (placeAdjuster_)
         frame.moveTopLeft(placeAdjuster_(frame, available));
     move(frame.topLeft());

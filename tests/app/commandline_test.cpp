@@ -11,6 +11,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using commandline::Action;
 
 namespace {
@@ -45,48 +49,88 @@ ProgramRun runQuelvora(const QStringList &args)
 TEST(CommandLine, WhatItAsksFor)
 {
     QTemporaryDir folder;
+    const QByteArray top = QFile::encodeName(folder.path());
     QFile file(QDir(folder.path()).filePath(QStringLiteral("a file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString dashFolder = QDir(folder.path()).filePath(QStringLiteral("-x"));
-    ASSERT_TRUE(QDir().mkpath(dashFolder));
+    const QByteArray dashFolder = top + "/-x";
+    ASSERT_EQ(::mkdir(dashFolder.constData(), 0700), 0);
+    // A folder whose name is no UTF-8, holding the dictionary.
+    const QByteArray latin1Folder = top + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin1Folder.constData(), 0700), 0);
+    const QByteArray dictionary = latin1Folder + "/quelvora.jtn";
+    ASSERT_EQ(::close(::creat(dictionary.constData(), 0600)), 0);
+    const QByteArray otherFile = top + "/a file";
+    const QByteArray spaced = top + "/my dictionaries";
+    ASSERT_EQ(::mkdir(spaced.constData(), 0700), 0);
+    // Relative names start in the folder.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
 
     struct Case
     {
-        QStringList arguments;
+        QList<QByteArray> arguments;
         Action action;
-        QString folder;
+        QByteArray folder;
+        QList<QByteArray> qtArguments;
     };
     const Case cases[] = {
-        {{}, Action::Run, {}},
-        {{folder.path()}, Action::Run, folder.path()},
-        {{dashFolder}, Action::Run, dashFolder}, // a path, not an option
-        {{"--help"}, Action::Help, {}},
-        {{"-h"}, Action::Help, {}},
-        {{"--version"}, Action::Version, {}},
-        {{"--verbose"}, Action::Usage, {}},
-        {{"-x"}, Action::Usage, {}},
-        {{"--"}, Action::Usage, {}},
-        {{"--help", "--version"}, Action::Usage, {}},
-        {{folder.path(), folder.path()}, Action::Usage, {}},
-        {{file.fileName()}, Action::Usage, {}},
-        {{folder.filePath("missing")}, Action::Usage, {}},
-        {{""}, Action::Usage, {}},
+        {{}, Action::Run, {}, {}},
+        {{top}, Action::Run, top, {}},
+        {{dashFolder}, Action::Run, dashFolder, {}}, // a path, not an option
+        {{"--", "-x"}, Action::Run, "-x", {}},
+        {{"--"}, Action::Run, {}, {}},
+        {{spaced}, Action::Run, spaced, {}},
+        {{latin1Folder}, Action::Run, latin1Folder, {}},
+        // The dictionary itself, as a file manager passes it: its folder.
+        {{dictionary}, Action::Run, latin1Folder, {}},
+        {{"caf\xe9/quelvora.jtn"}, Action::Run, "caf\xe9", {}},
+        {{"--help"}, Action::Help, {}, {}},
+        {{"-h"}, Action::Help, {}, {}},
+        {{"--version"}, Action::Version, {}, {}},
+        {{"-V"}, Action::Version, {}, {}},
+        {{"--help", "--version"}, Action::Help, {}, {}},
+        // Qt's own options pass to Qt, with their values, before or after the folder.
+        {{"-platform", "offscreen"}, Action::Run, {}, {"-platform", "offscreen"}},
+        {{top, "--platform", "offscreen"}, Action::Run, top, {"--platform", "offscreen"}},
+        {{"-qwindowgeometry", "800x600+0+0", "-style", "fusion", top},
+         Action::Run,
+         top,
+         {"-qwindowgeometry", "800x600+0+0", "-style", "fusion"}},
+        {{"-style=fusion", "-reverse"}, Action::Run, {}, {"-style=fusion", "-reverse"}},
+        {{"-platform"}, Action::Usage, {}, {}},
+        {{"--verbose"}, Action::Usage, {}, {}},
+        {{"-x"}, Action::Usage, {}, {}},
+        {{top, top}, Action::Usage, {}, {}},
+        {{otherFile}, Action::Usage, {}, {}}, // a file, but not the dictionary
+        {{top + "/missing"}, Action::Usage, {}, {}},
+        {{top + "/missing/quelvora.jtn"}, Action::Usage, {}, {}},
+        {{""}, Action::Usage, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const commandline::Request request = commandline::parse(c.arguments);
         EXPECT_EQ(request.action, c.action);
         EXPECT_EQ(request.folder, c.folder);
+        EXPECT_EQ(request.qtArguments, c.qtArguments);
         EXPECT_EQ(request.problem.isEmpty(), c.action != Action::Usage);
     }
+    // What is wrong is said in the words of the viewer.
+    EXPECT_EQ(commandline::parse({otherFile}).problem,
+              QStringLiteral("%1 は辞書ファイル quelvora.jtn ではありません: "
+                             "辞書のあるフォルダか、その quelvora.jtn を指定してください")
+                  .arg(folder.path() + QStringLiteral("/a file")));
+    EXPECT_EQ(commandline::parse({"caf\xe9/missing"}).problem,
+              QStringLiteral("フォルダがありません: caf\uFFFD/missing"));
+    QDir::setCurrent(before);
 }
 
 TEST(CommandLine, HelpAndVersionPrintAndOpenNoWindow)
 {
     const ProgramRun help = runQuelvora({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith(QStringLiteral("使い方: quelvora [フォルダ]")))
+    EXPECT_TRUE(
+        help.out.startsWith(QStringLiteral("使い方: quelvora [フォルダ | フォルダ/quelvora.jtn]")))
         << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--version")));
     EXPECT_EQ(help.err, QString());

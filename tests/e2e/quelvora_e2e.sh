@@ -39,6 +39,21 @@ main=$(await_window "$title")
 quit_through_menu "$main"
 echo "e2e: ended through the menu"
 
+echo "e2e: start elsewhere with the dictionary's path, as a file manager's Open with does"
+# A folder whose name holds a space and a byte that is no UTF-8; Qt's own options pass to Qt.
+odd=$(printf 'my dict \xe9')
+mkdir "$odd"
+cp quelvora.jtn "$odd/"
+(cd / && exec "$E2E_BINARY" -style fusion "$E2E_WORK/$odd/quelvora.jtn") >>"$E2E_WORK/program.log" 2>&1 &
+pid=$!
+# Had it not found the dictionary, its warning would show before the main window.
+main=$(await_window "$title")
+if xdotool search --onlyvisible --name '^ $' >/dev/null 2>&1; then
+    fail "the viewer warned that the dictionary is missing"
+fi
+quit_through_menu "$main"
+echo "e2e: opened the dictionary's folder"
+
 echo "e2e: start without the dictionary file"
 rm quelvora.jtn
 "$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &

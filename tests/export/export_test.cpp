@@ -170,11 +170,9 @@ TEST(Export, RefusesToOverwrite)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("holds files that no export wrote")) << run.err.constData();
     EXPECT_EQ(filesUnder(dir), QStringList{QStringLiteral("mine.txt")});
+    // Options stand before or after the command.
     run = runJtntool({QStringLiteral("--force"), QStringLiteral("export"), samplePath,
                       QStringLiteral("--epub"), epub});
-    EXPECT_EQ(run.exitCode, 2); // options of export follow the word export
-    run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub,
-                      QStringLiteral("--force")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(readAll(epub).mid(30, 8), "mimetype");
 }

@@ -325,6 +325,7 @@ struct ToolRun
 {
     int exitCode;
     QByteArray out;
+    QByteArray err;
 };
 
 // Runs jtntool with a limit on its address space, in bytes: by default one that keeps a
@@ -341,7 +342,8 @@ ToolRun jtntool(const QStringList &args, rlim_t addressSpace = rlim_t(1) << 30)
     p.start(JTNTOOL, args);
     // Only ends a run that hangs; a run that ends is never measured.
     EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
 }
 
 } // namespace
@@ -363,15 +365,18 @@ TEST_F(HostileTest, JtntoolOnHostileFiles)
     };
     for (const Case &c : refused) {
         c.make();
-        EXPECT_EQ(jtntool({"search", path, "甲"}).exitCode, 1) << c.name;
-        EXPECT_EQ(jtntool({"body", path, "甲"}).out, "failed: 0 hits\n") << c.name;
+        EXPECT_EQ(jtntool({"search", path, "甲"}).exitCode, 2) << c.name;
+        const ToolRun body = jtntool({"body", path, "甲"});
+        EXPECT_EQ(body.out, "") << c.name;
+        EXPECT_TRUE(body.err.endsWith("\nfailed: 0 hits\n")) << c.name;
         // The listing and the title lookup report no failure to the window; jtntool says
         // that they could not read the file.
         const ToolRun list = jtntool({"list", path, "8"});
-        EXPECT_EQ(list.exitCode, 1) << c.name;
-        EXPECT_EQ(list.out, "failed: 0 hits\n") << c.name;
+        EXPECT_EQ(list.exitCode, 2) << c.name;
+        EXPECT_EQ(list.out, "") << c.name;
+        EXPECT_TRUE(list.err.endsWith("\nfailed: 0 hits\n")) << c.name;
         const ToolRun title = jtntool({"--json", "title", path});
-        EXPECT_EQ(title.exitCode, 1) << c.name;
+        EXPECT_EQ(title.exitCode, 2) << c.name;
         const QJsonObject titleObject = QJsonDocument::fromJson(title.out).object();
         EXPECT_EQ(titleObject["title"].toString(), "") << c.name;
         EXPECT_EQ(titleObject["reason"].toString(), "cannot-open") << c.name;
@@ -428,7 +433,7 @@ TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
     // The least address space, to 4 MiB, in which a search on the tiny file completes.
     auto works = [&](const QString &file, rlim_t limit) {
         const ToolRun r = jtntool({"search", file, "探索語"}, limit);
-        return r.exitCode == 0 && r.out.startsWith("completed:");
+        return r.exitCode == 0 && r.err.startsWith("completed:");
     };
     rlim_t low = 0, high = rlim_t(4) << 30;
     ASSERT_TRUE(works(path, high));
@@ -444,14 +449,14 @@ TEST_F(HostileTest, MemoryStaysBoundedOnALargeFile)
 
     const ToolRun headword = jtntool({"search", large, "探索語"}, limit);
     EXPECT_EQ(headword.exitCode, 0) << "limit " << (limit >> 20) << " MiB";
-    EXPECT_TRUE(headword.out.startsWith(found)) << headword.out.left(200).data();
+    EXPECT_EQ(headword.err, found) << headword.err.left(200).data();
     const ToolRun body = jtntool({"body", large, "翡翠杯"}, limit);
     EXPECT_EQ(body.exitCode, 0);
-    EXPECT_TRUE(body.out.startsWith(found)) << body.out.left(200).data();
+    EXPECT_EQ(body.err, found) << body.err.left(200).data();
     // The listing stops at 5001 hits, which it holds in memory; jtntool says it was cut.
     const ToolRun list = jtntool({"list", large, "1"}, limit);
-    EXPECT_EQ(list.exitCode, 1);
-    EXPECT_TRUE(list.out.startsWith("cut: 5001 hits\n")) << list.out.left(200).data();
+    EXPECT_EQ(list.exitCode, 2);
+    EXPECT_TRUE(list.err.endsWith("cut: 5001 hits\n")) << list.err.left(200).data();
 }
 
 // ---- A line longer than the line reader's ceiling ----------------------------------------
@@ -517,15 +522,16 @@ TEST_F(HostileTest, LineLongerThanTheCeiling)
         if (c.size <= ceiling + 1)
             continue;
         const ToolRun search = jtntool({"--json", "search", path, "甲"});
-        EXPECT_EQ(search.exitCode, 1) << c.name;
+        EXPECT_EQ(search.exitCode, 2) << c.name;
         const QJsonObject o = QJsonDocument::fromJson(search.out).object();
         EXPECT_EQ(o["outcome"].toString(), u"failed"_qs) << c.name;
         EXPECT_EQ(o["reason"].toString(), u"read-error"_qs) << c.name;
         EXPECT_EQ(o["line"].toInt(), c.line) << c.name;
         EXPECT_TRUE(o["message"].toString().contains(u"longer than 64 MiB"_qs)) << c.name;
         const ToolRun list = jtntool({"list", path, "8"});
-        EXPECT_EQ(list.exitCode, 1) << c.name;
-        EXPECT_EQ(list.out, "failed: 0 hits\n") << c.name;
+        EXPECT_EQ(list.exitCode, 2) << c.name;
+        EXPECT_EQ(list.out, "") << c.name;
+        EXPECT_TRUE(list.err.endsWith("\nfailed: 0 hits\n")) << c.name;
     }
 
     // Exactly the ceiling is still a line.
@@ -850,12 +856,12 @@ TEST_F(HostileTest, JtntoolShowsControlCharacters)
         const QByteArray reading =
             " \xe3\x80\x8a \xe3\x81\x93\xe3\x81\x86 \xe3\x80\x8b"; // 《 こう 》
         const ToolRun list = jtntool({"list", path, "8"});
-        EXPECT_EQ(list.out, "completed: 1 hit\n" + c.shown + reading + "\n") << c.name;
+        EXPECT_EQ(list.out, c.shown + reading + "\n") << c.name;
         const ToolRun search = jtntool({"search", path, "こう"});
-        EXPECT_EQ(search.out, "completed: 1 hit\n" + c.shown + reading + "\n") << c.name;
+        EXPECT_EQ(search.out, c.shown + reading + "\n") << c.name;
         // show writes the body's own line breaks as they are, and nothing else.
         const ToolRun show = jtntool({"show", path, "こう"});
-        EXPECT_TRUE(show.out.contains("\n== " + c.shown + reading + "\n")) << c.name;
+        EXPECT_TRUE(show.out.startsWith("== " + c.shown + reading + "\n")) << c.name;
         EXPECT_TRUE(show.out.contains("\n\xe3\x80\x90" + c.shown + "\xe3\x80\x91" + reading +
                                       "\n\n-- related\n"))
             << c.name << show.out.toStdString();

@@ -632,7 +632,7 @@ TEST(CheckTool, ExitCodesAndUsage)
     }
     const ToolRun help = jtntool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("check FILE"));
+    EXPECT_TRUE(help.out.contains("check [--json] FILE"));
 }
 
 TEST(CheckTool, TextAndJsonOutput)
@@ -652,7 +652,7 @@ TEST(CheckTool, TextAndJsonOutput)
     QJsonParseError error;
     const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
-    EXPECT_EQ(o.keys(), (QStringList{"errors", "findings", "warnings"}));
+    EXPECT_EQ(o.keys(), (QStringList{"errors", "findings", "format", "warnings"}));
     EXPECT_EQ(o["errors"].toInt(), 1);
     EXPECT_EQ(o["warnings"].toInt(), 0);
     const QJsonArray findings = o["findings"].toArray();
@@ -665,8 +665,9 @@ TEST(CheckTool, TextAndJsonOutput)
     EXPECT_TRUE(f["message"].toString().contains(u"辞書読み込みに失敗しました"_qs));
 
     const ToolRun none = jtntool({"--json", "check", fixture.write(titleLine + endLine)});
-    EXPECT_EQ(QJsonDocument::fromJson(none.out).object(),
-              (QJsonObject{{"findings", QJsonArray{}}, {"errors", 0}, {"warnings", 0}}));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(none.out).object(),
+        (QJsonObject{{"format", 2}, {"findings", QJsonArray{}}, {"errors", 0}, {"warnings", 0}}));
 }
 
 // Picture paths start in the dictionary's folder, where the viewer runs, whatever folder

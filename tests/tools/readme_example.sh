@@ -41,7 +41,16 @@ status=0
 grep -q '{"line": 17, "severity": "error", "code": "missing-record-end"' "$work/out" ||
     fail "no missing-record-end at line 17: $(cat "$work/out")"
 
-"$jtntool" search "$work/quelvora.jtn" 星見 >"$work/out"
-[ "$(cat "$work/out")" = "completed: 1 hit
-星見台 《 ほしみだい 》" ] || fail "search 星見: $(cat "$work/out")"
+"$jtntool" search "$work/quelvora.jtn" 星見 >"$work/out" 2>"$work/err"
+[ "$(cat "$work/out")" = "星見台 《 ほしみだい 》" ] || fail "search 星見: $(cat "$work/out")"
+[ "$(cat "$work/err")" = "completed: 1 hit" ] || fail "search 星見 says: $(cat "$work/err")"
+status=0
+"$jtntool" search "$work/quelvora.jtn" 月 >"$work/out" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] && [ ! -s "$work/out" ] || fail "search 月 exited $status: $(cat "$work/out")"
+
+# The README's jq example reads the JSON as it says.
+"$jtntool" --json search "$work/quelvora.jtn" 星 | jq -r '.hits[] | "\(.line) \(.headword)"' >"$work/out" ||
+    fail "jq cannot read the JSON of search"
+[ "$(cat "$work/out")" = "2 星見台
+18 星読み" ] || fail "jq: $(cat "$work/out")"
 echo "readme_example: the example reads as the README says"

@@ -6,36 +6,12 @@
 
 namespace jtntool {
 
-namespace {
-
 QString codePoint(char32_t c)
 {
     return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
 }
 
-// Characters that editors and input methods on Linux and macOS write where a Windows one
-// writes a code page 932 character that looks the same.
-char16_t lookAlikeInCp932(char32_t c)
-{
-    switch (c) {
-    case 0x301C: // WAVE DASH
-        return 0xFF5E;
-    case 0x2016: // DOUBLE VERTICAL LINE
-        return 0x2225;
-    case 0x2212: // MINUS SIGN
-        return 0xFF0D;
-    case 0x00A2: // CENT SIGN
-        return 0xFFE0;
-    case 0x00A3: // POUND SIGN
-        return 0xFFE1;
-    case 0x00AC: // NOT SIGN
-        return 0xFFE2;
-    case 0x2014: // EM DASH
-        return 0x2015;
-    default:
-        return 0;
-    }
-}
+namespace {
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 for bytes that are no
 // well-formed UTF-8 (overlong forms and surrogates included).
@@ -152,15 +128,25 @@ Built buildDictionary(std::string_view utf8)
             ++column;
             continue;
         }
-        const std::string_view bytes =
+        std::string_view bytes =
             c <= 0xFFFF ? dictionary::cp932Encoding(char16_t(c)) : std::string_view();
+        // What input methods type where Windows writes a look-alike (U+301C WAVE DASH for
+        // U+FF5E): written in the code that the viewer's search folds it to.
+        const char16_t stored =
+            bytes.empty() && c <= 0xFFFF ? dictionary::cp932Folding(char16_t(c)) : 0;
+        if (stored) {
+            bytes = dictionary::cp932Encoding(stored);
+            auto kind = std::find_if(built.folded.begin(), built.folded.end(),
+                                     [c](const FoldedCharacter &f) { return f.character == c; });
+            if (kind == built.folded.end())
+                kind = built.folded.insert(built.folded.end(), {c, stored, 0});
+            ++kind->count;
+        }
         if (bytes.empty()) {
-            QString what = u'\'' + QString::fromUcs4(&c, 1) + QStringLiteral("' ") + codePoint(c) +
-                           QStringLiteral(" has no code page 932 form");
-            if (const char16_t instead = lookAlikeInCp932(c))
-                what += QStringLiteral(": write '") + QChar(instead) + QStringLiteral("' ") +
-                        codePoint(instead) + QStringLiteral(" instead");
-            built.problems.push_back({line, column, what});
+            built.problems.push_back({line, column,
+                                      u'\'' + QString::fromUcs4(&c, 1) + QStringLiteral("' ") +
+                                          codePoint(c) +
+                                          QStringLiteral(" has no code page 932 form")});
         } else {
             built.bytes += bytes;
         }

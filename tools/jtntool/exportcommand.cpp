@@ -22,17 +22,16 @@
 
 namespace {
 
+// Done, or nothing written; a usage error has the status of any failure.
 constexpr int exitCompleted = 0;
-// Nothing exported for any reason, the same number as a usage error.
 constexpr int exitFailed = 2;
 constexpr int exitUsage = 2;
 
-const char exportUsage[] = "usage: jtntool export FILE --html DIR [--force]\n"
-                           "       jtntool export FILE --epub OUT.epub [--force]\n";
-
 int usage(const std::string &message)
 {
-    std::fprintf(stderr, "jtntool: %s\n%s", message.c_str(), exportUsage);
+    std::fputs(
+        jtntool::usageErrorText(&jtntool::commandSpec(jtntool::Command::Export), message).c_str(),
+        stderr);
     return exitUsage;
 }
 
@@ -130,28 +129,16 @@ std::vector<jtnoutput::Input> inputsOf(const QString &dictionary)
 
 } // namespace
 
-int runExport(const std::vector<std::string> &args)
+int runExport(const jtntool::Arguments &arguments)
 {
-    std::string file, html, epub;
-    bool force = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--force") {
-            force = true;
-        } else if (a == "--html" || a == "--epub") {
-            if (i + 1 == args.size())
-                return usage(a + " needs a name after it");
-            (a == "--html" ? html : epub) = args[++i];
-        } else if (file.empty() && !a.starts_with("--")) {
-            file = a;
-        } else {
-            return usage("'" + a + "' is not understood by export");
-        }
-    }
-    if (file.empty())
-        return usage("export needs FILE");
-    if (html.empty() == epub.empty())
-        return usage("export needs one of --html DIR and --epub OUT.epub");
+    // The command line has checked that a value is not empty and that --html and --epub
+    // are not both given.
+    const std::string &file = arguments.operands.at(0);
+    const std::string html = arguments.value("--html");
+    const std::string epub = arguments.value("--epub");
+    const bool force = arguments.has("--force");
+    if (html.empty() && epub.empty())
+        return usage("export needs --html DIR or --epub OUT.epub");
 
     QString path, out;
     if (!fromUtf8(file, path))

@@ -7,6 +7,7 @@
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
+#include "tools/jtntool/arguments.h"
 #include "tools/jtntool/build.h"
 #include "tools/jtntool/exportcommand.h"
 #include "tools/jtntool/outputfile.h"
@@ -19,7 +20,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,56 +29,35 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr int exitCompleted = 0;
-constexpr int exitFailed = 1;
-constexpr int exitUsage = 2;
-// build: written, or nothing written for any reason (the same number as a usage error).
-constexpr int exitBuildFailed = 2;
-// check: nothing found, warnings only, errors (the same number as a usage error).
+// The statuses of grep and ripgrep: hits found (or the command done), a search or listing
+// that completed with none, and any error, a usage error included.
+constexpr int exitFound = 0;
+constexpr int exitNone = 1;
+constexpr int exitError = 2;
+// check: nothing found, warnings only, errors (the same number as any error).
 constexpr int exitClean = 0;
 constexpr int exitWarnings = 1;
 constexpr int exitErrors = 2;
 
-const char usageText[] =
-    "usage: jtntool [--json] title FILE\n"
-    "       jtntool [--json] search FILE TEXT   headword search (and jump search)\n"
-    "       jtntool [--json] body FILE TEXT     body search\n"
-    "       jtntool [--json] list FILE CODE     category listing, CODE 1 to 8 or a letter\n"
-    "       jtntool show FILE TEXT              headword search, each hit as the viewer\n"
-    "                                           shows it: title, body, related terms,\n"
-    "                                           pictures\n"
-    "       jtntool [--json] check FILE         tells a dictionary's author what each\n"
-    "                                           search will make of the file\n"
-    "       jtntool build SOURCE OUT            converts a UTF-8 text (LF or CR LF) into a\n"
-    "                                           dictionary file: CP932 with CR LF\n"
-    "       jtntool export FILE --html DIR [--force]    the dictionary as a web edition\n"
-    "       jtntool export FILE --epub OUT.epub [--force]   ... or as an EPUB\n"
-    "       jtntool --help | --version\n"
-    "\n"
-    "TEXT is UTF-8 and used as given, spaces included; it must not be blank.\n"
-    "CODE: 1 or Y terms, 2 or G books, 3 or H headquarters, 4 or P persons,\n"
-    "      5 or C churches, 6 or K other, 7 or D place names, 8 all.\n"
-    "\n"
-    "Exit status of title, search, body, list and show:\n"
-    "  0  completed\n"
-    "  1  failed, with the reason on standard error (and as \"reason\" with --json):\n"
-    "     the file cannot be opened or read, it ends inside a record, a search finds\n"
-    "     more than 5001 hits (a listing is cut there), or an entry that a search\n"
-    "     takes has more than 21 cross-reference or 11 picture lines\n"
-    "  2  usage error\n"
-    "Exit status of check: 0 nothing found, 1 warnings only, 2 errors (or the file\n"
-    "cannot be opened, or a usage error).\n"
-    "Exit status of build and export: 0 written, 2 nothing written (a usage error,\n"
-    "an input that cannot be read or converted, an output that is an input or no\n"
-    "ordinary file, or a failed write: each one is told, with the system's reason).\n"
-    "See jtntool(1).\n";
+// Set once the command line is read: a run that runs out of memory says so in JSON.
+bool jsonOutput = false;
 
-int usageError(const std::string &message)
+int usageError(const jtntool::CommandSpec *command, const std::string &problem)
 {
-    std::fprintf(stderr, "jtntool: %s\n%s", message.c_str(), usageText);
-    return exitUsage;
+    std::fputs(jtntool::usageErrorText(command, problem).c_str(), stderr);
+    return exitError;
+}
+
+// A name given on the command line, as a message shows it: control characters escaped.
+std::string shownName(const std::string &arg)
+{
+    return terminalText(QString::fromUtf8(arg.data(), qsizetype(arg.size())));
 }
 
 // Command-line arguments are UTF-8; anything else is refused rather than guessed.
@@ -88,10 +68,12 @@ bool fromUtf8(const char *arg, QString &out)
     return !decoder.hasError();
 }
 
+// Standard output, gathered whole and written only by commit: a run that fails before
+// (running out of memory while it builds a large answer, say) writes none of it, so what a
+// script reads is either the complete answer or nothing.
 class Output
 {
 public:
-    ~Output() { flush(); }
     void raw(std::string_view s) { buffer_.append(s); }
     // Plain output of dictionary text: control characters are shown, never sent; the
     // text goes straight into the output buffer.
@@ -143,11 +125,17 @@ public:
         }
         buffer_ += '"';
     }
-    void flush()
+    // Writes everything; false, with the reason on standard error, when the write fails.
+    bool commit()
     {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        std::fflush(stdout);
+        const bool written =
+            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) == buffer_.size() &&
+            std::fflush(stdout) == 0;
         buffer_.clear();
+        if (!written)
+            std::fprintf(stderr, "jtntool: standard output: cannot write: %s\n",
+                         std::strerror(errno));
+        return written;
     }
 
 private:
@@ -171,7 +159,9 @@ Reason describe(const dictionary::FailureDetail &why, bool listing)
     case R::CannotOpen:
         return {"cannot-open", std::string("cannot open the file: ") + std::strerror(why.error)};
     case R::NotOrdinaryFile:
-        return {"cannot-open", "cannot open the file: it is not an ordinary file"};
+        return {"cannot-open", "cannot open the file: it is not an ordinary file; a dictionary "
+                               "is read from its start on every search, as the viewer reads "
+                               "it: save it to a file first"};
     case R::ReadError:
         return {"read-error", "read error at line " + line + ": " + std::strerror(why.error)};
     case R::LineTooLong:
@@ -226,10 +216,11 @@ void jsonReason(Output &out, const dictionary::FailureDetail &why, bool listing)
     out.json(QString::fromStdString(r.message));
 }
 
+// A hit's lines of one kind: only those the record holds, never the empty slots.
 template <int N> void jsonSlots(Output &out, typename dictionary::SlotColumn<N>::Row lines)
 {
     out.raw("[");
-    for (int s = 0; s < N; ++s) {
+    for (int s = 0; s < N && !lines[s].isEmpty(); ++s) {
         if (s)
             out.raw(", ");
         out.json(lines[s]);
@@ -237,45 +228,95 @@ template <int N> void jsonSlots(Output &out, typename dictionary::SlotColumn<N>:
     out.raw("]");
 }
 
+bool completed(const dictionary::FailureDetail &why)
+{
+    return why.reason == dictionary::FailureDetail::Reason::None;
+}
+
+// The status line of a search or listing, on standard error, so that standard output holds
+// the hits alone: "completed: 3 hits", "failed: 0 hits", or "cut: 5001 hits" for a listing
+// stopped at the capacity.
+void tellOutcome(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
+                 bool listing)
+{
+    const bool cut = listing && why.reason == dictionary::FailureDetail::Reason::TooManyHits;
+    const int count = tables.kensu();
+    std::fprintf(stderr, "%s: %d %s\n",
+                 completed(why) ? "completed"
+                 : cut          ? "cut"
+                                : "failed",
+                 count, count == 1 ? "hit" : "hits");
+}
+
+int status(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why)
+{
+    if (!completed(why))
+        return exitError;
+    return tables.kensu() > 0 ? exitFound : exitNone;
+}
+
+// The JSON answer of a search or listing: each hit with its headword, reading, category
+// letter and the line of its marker, its title and body as the viewer shows them, and the
+// record's cross-reference and picture lines.
+void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &tables,
+              const dictionary::FailureDetail &why, bool listing)
+{
+    const int count = tables.kensu();
+    out.raw(completed(why) ? R"({"format": 2, "outcome": "completed")"
+                           : R"({"format": 2, "outcome": "failed")");
+    jsonReason(out, why, listing);
+    out.raw(R"(, "count": )");
+    out.raw(std::to_string(count));
+    out.raw(R"(, "hits": [)");
+    const std::vector<qint64> lines = dictionary::markerLines(path, tables);
+    for (int h = 0; h < count; ++h) {
+        const dictionary::HitOrigin origin = tables.origin(h);
+        const QString title = tables.midasi[h];
+        const qsizetype readingStart = origin.headwordLength + dictionary::readingOpen.size();
+        out.raw(h ? ",\n  " : "\n  ");
+        out.raw(R"({"headword": )");
+        out.json(title.left(origin.headwordLength));
+        out.raw(R"(, "reading": )");
+        out.json(
+            title.mid(readingStart, title.size() - readingStart - dictionary::readingClose.size()));
+        out.raw(R"(, "category": )");
+        out.json(QString(QLatin1Char(origin.category)));
+        out.raw(R"(, "line": )");
+        out.raw(std::to_string(lines[size_t(h)]));
+        out.raw(R"(, "title": )");
+        out.json(title);
+        out.raw(R"(, "body": )");
+        out.json(tables.naiyou[h]);
+        out.raw(R"(, "related": )");
+        jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.kanren[h]);
+        out.raw(R"(, "pictures": )");
+        jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.gazou[h]);
+        out.raw("}");
+    }
+    out.raw(count ? "\n]}\n" : "]}\n");
+}
+
 // What a search or listing found. A listing reports no failure to the window, but one that
 // stopped early (a file it cannot read, or the 5001-hit capacity) is failed here.
-int report(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
-           bool listing, const std::string &shownPath, bool json)
+int report(const QString &path, const dictionary::ResultTables &tables,
+           const dictionary::FailureDetail &why, bool listing, const std::string &shownPath,
+           bool json)
 {
-    const bool completed = why.reason == dictionary::FailureDetail::Reason::None;
-    const int count = tables.kensu();
     tellWhy(shownPath, why, listing);
     Output out;
     if (json) {
-        out.raw(completed ? R"({"outcome": "completed")" : R"({"outcome": "failed")");
-        jsonReason(out, why, listing);
-        out.raw(R"(, "kensu": )");
-        out.raw(std::to_string(count));
-        out.raw(R"(, "hits": [)");
-        for (int h = 0; h < count; ++h) {
-            out.raw(h ? ",\n  " : "\n  ");
-            out.raw(R"({"title": )");
-            out.json(tables.midasi[h]);
-            out.raw(R"(, "body": )");
-            out.json(tables.naiyou[h]);
-            out.raw(R"(, "related": )");
-            jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.kanren[h]);
-            out.raw(R"(, "pictures": )");
-            jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.gazou[h]);
-            out.raw("}");
-        }
-        out.raw(count ? "\n]}\n" : "]}\n");
+        jsonHits(out, path, tables, why, listing);
     } else {
-        const bool cut = listing && why.reason == dictionary::FailureDetail::Reason::TooManyHits;
-        out.raw(completed ? "completed: " : cut ? "cut: " : "failed: ");
-        out.raw(std::to_string(count));
-        out.raw(count == 1 ? " hit\n" : " hits\n");
-        for (int h = 0; h < count; ++h) {
+        for (int h = 0; h < tables.kensu(); ++h) {
             out.text(tables.midasi[h]);
             out.raw("\n");
         }
     }
-    return completed ? exitCompleted : exitFailed;
+    if (!out.commit())
+        return exitError;
+    if (!json)
+        tellOutcome(tables, why, listing);
+    return status(tables, why);
 }
 
 // The rows of the related-term and picture lists that the viewer shows of a hit.
@@ -284,19 +325,15 @@ constexpr int shownPictureRows = 10;
 
 // Each hit as the viewer shows it, for reading and diffing a dictionary on a terminal: its
 // title as the hit list shows it, its body as the text box shows it, then the related-term
-// and picture rows that are not empty.
+// and picture rows that are not empty. An empty line stands between two hits.
 int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
          const std::string &shownPath)
 {
-    const bool completed = why.reason == dictionary::FailureDetail::Reason::None;
     const int count = tables.kensu();
     tellWhy(shownPath, why, false);
     Output out;
-    out.raw(completed ? "completed: " : "failed: ");
-    out.raw(std::to_string(count));
-    out.raw(count == 1 ? " hit\n" : " hits\n");
     for (int h = 0; h < count; ++h) {
-        out.raw("\n== ");
+        out.raw(h ? "\n== " : "== ");
         out.text(tables.midasi[h]);
         out.raw("\n");
         // The body's lines end with CR LF; a terminal and diff want LF. Only those line
@@ -323,7 +360,44 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
             out.raw("\n");
         }
     }
-    return completed ? exitCompleted : exitFailed;
+    if (!out.commit())
+        return exitError;
+    tellOutcome(tables, why, false);
+    return status(tables, why);
+}
+
+int title(const QString &path, const std::string &shownPath, bool json)
+{
+    QString jisyomei;
+    dictionary::FailureDetail why;
+    dictionary::titleLookup(path, jisyomei, &why);
+    tellWhy(shownPath, why, false);
+    // A title line holds 辞書, so it is never empty: an empty one is no title line found.
+    const bool found = !jisyomei.isEmpty();
+    Output out;
+    if (json) {
+        out.raw(completed(why) ? R"({"format": 2, "outcome": "completed")"
+                               : R"({"format": 2, "outcome": "failed")");
+        jsonReason(out, why, false);
+        out.raw(R"(, "title": )");
+        if (found)
+            out.json(jisyomei);
+        else
+            out.raw("null");
+        out.raw("}\n");
+    } else if (found) {
+        out.text(jisyomei);
+        out.raw("\n");
+    }
+    if (!out.commit() || !completed(why))
+        return exitError;
+    if (!found) {
+        if (!json)
+            std::fprintf(stderr, "jtntool: %s: no line contains 辞書: the file has no title\n",
+                         shownPath.c_str());
+        return exitNone;
+    }
+    return exitFound;
 }
 
 // A category code as 1 to 8, or as one of the marker letters; 0 when it is neither.
@@ -358,7 +432,7 @@ int check(const QString &path, const std::string &shownPath, bool json)
     const qint64 warnings = report.warnings();
     Output out;
     if (json) {
-        out.raw(R"({"findings": [)");
+        out.raw(R"({"format": 2, "findings": [)");
         bool first = true;
         for (const dictionary::Finding &f : report.findings) {
             out.raw(first ? "\n  " : ",\n  ");
@@ -418,153 +492,224 @@ int check(const QString &path, const std::string &shownPath, bool json)
                     std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n"));
         }
     }
-    if (errors > 0)
+    if (!out.commit() || errors > 0)
         return exitErrors;
     return warnings > 0 ? exitWarnings : exitClean;
 }
 
+// Reads all of SOURCE, a file or a pipe, or standard input for "-": build reads its source
+// once, from the start, so a pipe serves as well as a file.
+bool readSource(const std::string &source, std::string &text, std::string &whyNot)
+{
+    const bool standardInput = source == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        whyNot = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        whyNot = std::strerror(EISDIR);
+        if (!standardInput)
+            ::close(fd);
+        return false;
+    }
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            whyNot = std::strerror(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, size_t(n));
+    }
+    if (!standardInput)
+        ::close(fd);
+    return whyNot.empty();
+}
+
+// "3 characters written in the code page 932 form they stand for: '〜' U+301C as '～'
+// U+FF5E (2), ..."
+std::string foldedNote(const std::vector<jtntool::FoldedCharacter> &folded)
+{
+    qint64 total = 0;
+    QString kinds;
+    for (const jtntool::FoldedCharacter &f : folded) {
+        total += f.count;
+        if (!kinds.isEmpty())
+            kinds += QStringLiteral(", ");
+        kinds += u'\'' + QString::fromUcs4(&f.character, 1) + QStringLiteral("' ") +
+                 jtntool::codePoint(f.character) + QStringLiteral(" as '") + QChar(f.storedAs) +
+                 QStringLiteral("' ") + jtntool::codePoint(f.storedAs) +
+                 QStringLiteral(" (%1)").arg(f.count);
+    }
+    return std::to_string(total) + (total == 1 ? " character" : " characters") +
+           " written in the code page 932 form that the viewer reads back: " + kinds.toStdString();
+}
+
 // Converts SOURCE and writes OUT whole or not at all: the bytes go to a temporary file in
 // OUT's folder, which takes OUT's name only when everything is written and flushed. OUT must
-// be an ordinary file or absent. Deliberate: OUT may be SOURCE (the mend that check proposes
-// for a dictionary saved as UTF-8): the source is read whole first, the conversion loses
-// nothing (anything without a CP932 form stops it), and the file is replaced only whole.
-int build(const QString &source, const std::string &shownSource, const QString &target,
-          const std::string &shownTarget)
+// be an ordinary file or absent; OUT "-" is standard output. Deliberate: OUT may be SOURCE
+// (the mend that check proposes for a dictionary saved as UTF-8): the source is read whole
+// first, the conversion loses nothing (anything without a CP932 form stops it), and the file
+// is replaced only whole.
+int build(const std::string &source, const std::string &target)
 {
-    QByteArray text;
-    QString why;
-    if (!jtnoutput::readInputFile(source, text, why)) {
-        std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(),
-                     why.toUtf8().constData());
-        return exitBuildFailed;
+    const std::string shownSource = source == "-" ? "standard input" : shownName(source);
+    const std::string shownTarget = target == "-" ? "standard output" : shownName(target);
+    QString targetPath;
+    if (target != "-" && !fromUtf8(target.c_str(), targetPath))
+        return usageError(&jtntool::commandSpec(jtntool::Command::Build),
+                          "OUT is not a UTF-8 file name");
+
+    std::string text, whyNot;
+    if (!readSource(source, text, whyNot)) {
+        std::fprintf(stderr, "jtntool: %s: cannot read: %s\n", shownSource.c_str(), whyNot.c_str());
+        return exitError;
     }
 
-    const jtntool::Built built =
-        jtntool::buildDictionary(std::string_view(text.constData(), size_t(text.size())));
+    const jtntool::Built built = jtntool::buildDictionary(std::string_view(text));
     if (!built.problems.empty()) {
         std::string told;
         for (const jtntool::BuildProblem &p : built.problems) {
             told += shownSource + ':' + std::to_string(p.line) + ':' + std::to_string(p.column) +
-                    ": error: " + p.what.toStdString() + '\n';
+                    ": error: " + terminalText(p.what) + '\n';
         }
         told += "jtntool: " + shownSource + ": " + std::to_string(built.problems.size()) +
                 (built.problems.size() == 1 ? " place" : " places") + " cannot be converted; " +
                 shownTarget + " is not written\n";
         std::fputs(told.c_str(), stderr);
-        return exitBuildFailed;
+        return exitError;
     }
 
-    jtnoutput::installSignalHandling();
-    jtnoutput::OutputFile out(target);
-    if (!out.open(true) || !out.write(built.bytes.data(), qint64(built.bytes.size())) ||
-        !out.commit()) {
-        std::fprintf(stderr, "jtntool: %s\n", out.error().toUtf8().constData());
-        if (jtnoutput::interruption()) {
-            out.discard();
-            jtnoutput::endByInterruption();
+    if (target == "-") {
+        Output out;
+        out.raw(built.bytes);
+        if (!out.commit())
+            return exitError;
+    } else {
+        jtnoutput::installSignalHandling();
+        jtnoutput::OutputFile out(targetPath);
+        if (!out.open(true) || !out.write(built.bytes.data(), qint64(built.bytes.size())) ||
+            !out.commit()) {
+            std::fprintf(stderr, "jtntool: %s\n", terminalText(out.error()).c_str());
+            if (jtnoutput::interruption()) {
+                out.discard();
+                jtnoutput::endByInterruption();
+            }
+            return exitError;
         }
-        return exitBuildFailed;
     }
-    return exitCompleted;
+    if (!built.folded.empty())
+        std::fprintf(stderr, "jtntool: %s: %s\n", shownSource.c_str(),
+                     foldedNote(built.folded).c_str());
+    return exitFound;
+}
+
+// A dictionary is read as the viewer reads it: from an ordinary file, from its start on
+// every search; check looks for the manual and the pictures beside it. Standard input is
+// none of that.
+int refuseStandardInput(const jtntool::CommandSpec &command)
+{
+    std::fprintf(stderr,
+                 "jtntool: %s reads a dictionary file, not standard input: a dictionary is "
+                 "read from its start on every search, as the viewer reads it, with the "
+                 "pictures beside it; save it to a file first\n",
+                 std::string(command.name).c_str());
+    return exitError;
+}
+
+int run(const jtntool::Arguments &arguments)
+{
+    using jtntool::Command;
+    const jtntool::CommandSpec &spec = jtntool::commandSpec(arguments.command);
+    const std::vector<std::string> &operands = arguments.operands;
+    const bool json = arguments.has("--json");
+    jsonOutput = json;
+
+    if (arguments.command == Command::Build)
+        return build(operands[0], operands[1]);
+    if (operands[0] == "-")
+        return refuseStandardInput(spec);
+    if (arguments.command == Command::Export)
+        return runExport(arguments);
+
+    QString path;
+    if (!fromUtf8(operands[0].c_str(), path) || path.isEmpty())
+        return usageError(&spec, "FILE is not a readable UTF-8 file name");
+    const std::string shownPath = shownName(operands[0]);
+
+    switch (arguments.command) {
+    case Command::Check:
+        return check(path, shownPath, json);
+    case Command::Title:
+        return title(path, shownPath, json);
+    case Command::List: {
+        const int code = categoryCode(operands[1]);
+        if (code == 0)
+            return usageError(&spec, "CODE must be a number from 1 to 8 or one of the letters "
+                                     "Y G H P C K D, not '" +
+                                         shownName(operands[1]) + "'");
+        auto tables = std::make_unique<dictionary::ResultTables>();
+        dictionary::FailureDetail why;
+        dictionary::categoryListing(path, code, *tables, &why);
+        return report(path, *tables, why, true, shownPath, json);
+    }
+    default:
+        break;
+    }
+
+    QString text;
+    if (!fromUtf8(operands[1].c_str(), text))
+        return usageError(&spec, "TEXT is not valid UTF-8");
+    if (dictionary::isBlank(text))
+        return usageError(&spec, "TEXT is blank");
+    // What the file can hold: U+301C WAVE DASH is stored as U+FF5E, and so on.
+    text = dictionary::foldToCp932(text);
+    auto tables = std::make_unique<dictionary::ResultTables>();
+    dictionary::FailureDetail why;
+    if (arguments.command == Command::Body)
+        dictionary::bodySearch(path, text, *tables, &why);
+    else
+        dictionary::headwordSearch(path, text, *tables, &why);
+    if (arguments.command == Command::Show && !json)
+        return show(*tables, why, shownPath);
+    return report(path, *tables, why, false, shownPath, json);
 }
 
 } // namespace
 
 // The scans and the checker end as a failed read does when memory runs out; what is left
-// (the output of thousands of hits, say) ends as a failed run, never as an abort.
+// (the output of thousands of hits, say) ends as a failed run, never as an abort. Nothing
+// of a half-built answer reaches standard output: a JSON run writes one object that says
+// it failed, a plain run nothing.
 int main(int argc, char **argv)
 try {
-    if (argc > 1 && std::string_view(argv[1]) == "export")
-        return runExport(std::vector<std::string>(argv + 2, argv + argc));
-
-    std::vector<std::string> args;
-    bool json = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--json" && args.empty()) {
-            json = true;
-        } else if ((a == "--help" || a == "-h") && args.empty()) {
-            std::fputs(usageText, stdout);
-            return exitCompleted;
-        } else if (a == "--version" && args.empty()) {
-            std::fputs("jtntool " QUELVORA_VERSION "\n", stdout);
-            return exitCompleted;
-        } else {
-            args.emplace_back(a);
-        }
+    const jtntool::ParsedCommandLine parsed =
+        jtntool::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (parsed.action) {
+    case jtntool::ParsedCommandLine::Action::Help:
+        std::fputs(jtntool::usageText(parsed.command).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? exitFound : exitError;
+    case jtntool::ParsedCommandLine::Action::Version:
+        std::fputs("jtntool " QUELVORA_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? exitFound : exitError;
+    case jtntool::ParsedCommandLine::Action::Usage:
+        return usageError(parsed.command, parsed.problem);
+    case jtntool::ParsedCommandLine::Action::Run:
+        break;
     }
-    if (args.empty())
-        return usageError("no command given");
-
-    const std::string &verb = args[0];
-    const size_t wanted = verb == "title" || verb == "check" ? 2 : 3;
-    if (verb != "title" && verb != "search" && verb != "body" && verb != "list" && verb != "show" &&
-        verb != "check" && verb != "build")
-        return usageError("unknown command '" + verb + "'");
-    if (args.size() != wanted) {
-        const char *takes = wanted == 2       ? "FILE"
-                            : verb == "build" ? "SOURCE and OUT"
-                                              : "FILE and one more argument";
-        return usageError("'" + verb + "' takes " + takes);
-    }
-
-    QString path;
-    if (!fromUtf8(args[1].c_str(), path) || path.isEmpty())
-        return usageError("FILE is not a readable UTF-8 file name");
-
-    if (verb == "check")
-        return check(path, args[1], json);
-    if (verb == "build") {
-        QString target;
-        if (!fromUtf8(args[2].c_str(), target) || target.isEmpty())
-            return usageError("OUT is not a UTF-8 file name");
-        return build(path, args[1], target, args[2]);
-    }
-
-    if (verb == "title") {
-        QString jisyomei;
-        dictionary::FailureDetail why;
-        dictionary::titleLookup(path, jisyomei, &why);
-        tellWhy(args[1], why, false);
-        Output out;
-        if (json) {
-            out.raw(R"({"title": )");
-            out.json(jisyomei);
-            jsonReason(out, why, false);
-            out.raw("}\n");
-        } else if (why.reason == dictionary::FailureDetail::Reason::None) {
-            out.text(jisyomei);
-            out.raw("\n");
-        }
-        return why.reason == dictionary::FailureDetail::Reason::None ? exitCompleted : exitFailed;
-    }
-
-    auto tables = std::make_unique<dictionary::ResultTables>();
-    dictionary::FailureDetail why;
-    if (verb == "list") {
-        const int code = categoryCode(args[2]);
-        if (code == 0)
-            return usageError("CODE must be a number from 1 to 8 or one of the letters "
-                              "Y G H P C K D");
-        dictionary::categoryListing(path, code, *tables, &why);
-        return report(*tables, why, true, args[1], json);
-    }
-
-    QString text;
-    if (!fromUtf8(args[2].c_str(), text))
-        return usageError("TEXT is not valid UTF-8");
-    if (dictionary::isBlank(text))
-        return usageError("TEXT is blank");
-    // What the file can hold: U+301C WAVE DASH is stored as U+FF5E, and so on.
-    text = dictionary::foldToCp932(text);
-    if (verb == "body")
-        dictionary::bodySearch(path, text, *tables, &why);
-    else
-        dictionary::headwordSearch(path, text, *tables, &why);
-    if (verb == "show" && !json)
-        return show(*tables, why, args[1]);
-    return report(*tables, why, false, args[1], json);
+    return run(parsed.arguments);
 } catch (const std::bad_alloc &) {
+    if (jsonOutput)
+        std::fputs(R"({"format": 2, "outcome": "failed", "reason": "out-of-memory", )"
+                   R"("message": "jtntool ran out of memory"})"
+                   "\n",
+                   stdout);
     std::fputs("jtntool: out of memory\n", stderr);
-    return exitFailed;
+    return exitError;
 }
