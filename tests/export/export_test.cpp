@@ -156,11 +156,11 @@ TEST(Export, RefusesToOverwrite)
     fixtures::writeFile(epub, "not yet a book");
 
     ToolRun run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--html"), dir});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("not empty")) << run.err.constData();
     EXPECT_EQ(filesUnder(dir), QStringList{QStringLiteral("mine.txt")});
     run = runJtntool({QStringLiteral("export"), samplePath, QStringLiteral("--epub"), epub});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(readAll(epub), "not yet a book");
 
     // With --force the folder is written into, what was there stays; OUT is replaced.
@@ -185,7 +185,7 @@ TEST(Export, LeavesNoOutputWhenItFails)
     const ToolRun run =
         runJtntool({QStringLiteral("export"), out.filePath(QStringLiteral("none.jtn")),
                     QStringLiteral("--epub"), epub});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(filesUnder(out.path()).isEmpty())
         << filesUnder(out.path()).join(u' ').toStdString();
 }
@@ -199,6 +199,7 @@ struct HostileCase
     std::vector<std::string> warningsName; // each in a warning on standard error
     int pictures;                          // files in p/
     bool epubcheck = true; // epubcheck takes half a minute over a megabyte of one line
+    QStringList options = {};
 };
 
 // Test names show the case by its name, not its bytes.
@@ -231,7 +232,8 @@ TEST_P(ExportHostile, ComesOutAsTextInTheOutputOnly)
         const QString out =
             top.filePath(html ? QStringLiteral("web") : QStringLiteral("book.epub"));
         const ToolRun run =
-            runJtntool({QStringLiteral("export"), path, QLatin1StringView(format), out});
+            runJtntool(QStringList{QStringLiteral("export"), path, QLatin1StringView(format), out} +
+                       c.options);
         ASSERT_EQ(run.exitCode, 0) << run.err.constData();
         for (const std::string &w : c.warningsName)
             EXPECT_TRUE(run.err.contains(("warning: " + std::string()).c_str()) &&
@@ -291,10 +293,18 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         HostileCase{"PicturePathWithParentFolder",
                     "Y\n図\nず\npic=../outside.png\npic=zu/../../outside.png\n/\n",
-                    {"src=\"../p/0.png\"", "alt=\"../outside.png\""},
-                    {"src=\"../outside.png\""},
                     {},
-                    1},
+                    {"<img", "outside.png"},
+                    {"'../outside.png' lies outside the dictionary's folder"},
+                    0},
+        HostileCase{"PicturePathWithParentFolderAllowed",
+                    "Y\n図\nず\npic=../outside.png\npic=zu/../../outside.png\n/\n",
+                    {"src=\"../p/0.png\"", "alt=\"図の図1\"", "<figcaption>outside.png<"},
+                    {"src=\"../outside.png\"", "../outside", "pic="},
+                    {},
+                    1,
+                    true,
+                    {QStringLiteral("--allow-outside-pictures")}},
         HostileCase{
             "PictureThatIsAFifoOrAFolder",
             "Y\n図\nず\npic=fifo.png\npic=zu\npic=\n/\n",

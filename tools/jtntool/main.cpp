@@ -9,6 +9,7 @@
 #include "dictionary/text.h"
 #include "tools/jtntool/build.h"
 #include "tools/jtntool/exportcommand.h"
+#include "tools/jtntool/findingtext.h"
 #include "tools/jtntool/picturemodule.h"
 #include "tools/jtntool/terminaltext.h"
 
@@ -338,11 +339,6 @@ int categoryCode(const std::string &arg)
     return 0;
 }
 
-const char *severityName(dictionary::Severity severity)
-{
-    return severity == dictionary::Severity::Error ? "error" : "warning";
-}
-
 int check(const QString &path, const std::string &shownPath, bool json)
 {
     // A picture is readable when the viewer's own loader reads it.
@@ -350,7 +346,7 @@ int check(const QString &path, const std::string &shownPath, bool json)
     const dictionary::PictureProbe probe = loadPictureProbe(whyNot);
     if (!probe)
         std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
-                     whyNot.toLocal8Bit().constData());
+                     terminalText(whyNot).c_str());
     const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
     const qint64 errors = report.errors();
     const qint64 warnings = report.warnings();
@@ -388,25 +384,11 @@ int check(const QString &path, const std::string &shownPath, bool json)
         out.raw(std::to_string(warnings));
         out.raw("}\n");
     } else {
-        // FILE:LINE: severity: message [code], as compilers write it, so that editors can
-        // jump to the line; a finding about the whole file has no line.
-        // A finding about the manual beside the dictionary names the manual.
+        std::string line;
         for (const dictionary::Finding &f : report.findings) {
-            if (f.file.isEmpty())
-                out.raw(shownPath);
-            else
-                out.text(f.file);
-            if (f.line > 0) {
-                out.raw(":");
-                out.raw(std::to_string(f.line));
-            }
-            out.raw(": ");
-            out.raw(severityName(f.severity));
-            out.raw(": ");
-            out.text(f.message);
-            out.raw(" [");
-            out.raw(dictionary::findingCodeName(f.code));
-            out.raw("]\n");
+            line.clear();
+            appendFinding(f, path, line);
+            out.raw(line);
         }
         out.raw(shownPath);
         if (errors == 0 && warnings == 0) {
@@ -445,7 +427,7 @@ int build(const QString &source, const std::string &shownSource, const QString &
         std::string told;
         for (const jtntool::BuildProblem &p : built.problems) {
             told += shownSource + ':' + std::to_string(p.line) + ':' + std::to_string(p.column) +
-                    ": error: " + p.what.toStdString() + '\n';
+                    ": error: " + terminalText(p.what) + '\n';
         }
         told += "jtntool: " + shownSource + ": " + std::to_string(built.problems.size()) +
                 (built.problems.size() == 1 ? " place" : " places") + " cannot be converted; " +
@@ -459,7 +441,7 @@ int build(const QString &source, const std::string &shownSource, const QString &
         out.write(built.bytes.data(), qint64(built.bytes.size())) != qint64(built.bytes.size()) ||
         !out.commit()) {
         std::fprintf(stderr, "jtntool: %s: cannot write: %s\n", shownTarget.c_str(),
-                     out.errorString().toLocal8Bit().constData());
+                     terminalText(out.errorString()).c_str());
         return exitFailed;
     }
     return exitCompleted;
@@ -497,7 +479,7 @@ try {
     const size_t wanted = verb == "title" || verb == "check" ? 2 : 3;
     if (verb != "title" && verb != "search" && verb != "body" && verb != "list" && verb != "show" &&
         verb != "check" && verb != "build")
-        return usageError("unknown command '" + verb + "'");
+        return usageError("unknown command '" + terminalText(QString::fromUtf8(verb)) + "'");
     if (args.size() != wanted) {
         const char *takes = wanted == 2       ? "FILE"
                             : verb == "build" ? "SOURCE and OUT"
@@ -508,21 +490,23 @@ try {
     QString path;
     if (!fromUtf8(args[1].c_str(), path) || path.isEmpty())
         return usageError("FILE is not a readable UTF-8 file name");
+    // The path as messages show it: a file name may hold control characters too.
+    const std::string shown = terminalText(path);
 
     if (verb == "check")
-        return check(path, args[1], json);
+        return check(path, shown, json);
     if (verb == "build") {
         QString target;
         if (!fromUtf8(args[2].c_str(), target) || target.isEmpty())
             return usageError("OUT is not a UTF-8 file name");
-        return build(path, args[1], target, args[2]);
+        return build(path, shown, target, terminalText(target));
     }
 
     if (verb == "title") {
         QString jisyomei;
         dictionary::FailureDetail why;
         dictionary::titleLookup(path, jisyomei, &why);
-        tellWhy(args[1], why, false);
+        tellWhy(shown, why, false);
         Output out;
         if (json) {
             out.raw(R"({"title": )");
@@ -544,7 +528,7 @@ try {
             return usageError("CODE must be a number from 1 to 8 or one of the letters "
                               "Y G H P C K D");
         dictionary::categoryListing(path, code, *tables, &why);
-        return report(*tables, why, true, args[1], json);
+        return report(*tables, why, true, shown, json);
     }
 
     QString text;
@@ -559,8 +543,8 @@ try {
     else
         dictionary::headwordSearch(path, text, *tables, &why);
     if (verb == "show" && !json)
-        return show(*tables, why, args[1]);
-    return report(*tables, why, false, args[1], json);
+        return show(*tables, why, shown);
+    return report(*tables, why, false, shown, json);
 } catch (const std::bad_alloc &) {
     std::fputs("jtntool: out of memory\n", stderr);
     return exitFailed;
