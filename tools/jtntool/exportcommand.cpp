@@ -404,9 +404,9 @@ int runExport(const std::vector<std::string> &args)
     }
     printer.tellOmitted();
     const qint64 warnings = printer.total();
-    std::fprintf(stderr, "jtntool: %zu entries exported to %s, %lld warning%s%s\n",
-                 index.entries().size(), terminalText(out).c_str(),
-                 static_cast<long long>(warnings), warnings == 1 ? "" : "s",
-                 wrong > 0 ? ", with errors (--allow-errors)" : "");
+    std::fprintf(stderr, "jtntool: %zu entr%s exported to %s, %lld warning%s%s\n",
+                 index.entries().size(), index.entries().size() == 1 ? "y" : "ies",
+                 terminalText(out).c_str(), static_cast<long long>(warnings),
+                 warnings == 1 ? "" : "s", wrong > 0 ? ", with errors (--allow-errors)" : "");
     return exitCompleted;
 }

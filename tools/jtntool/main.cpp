@@ -51,8 +51,9 @@ const char usageText[] =
     "                                           search will make of the file\n"
     "       jtntool build SOURCE OUT            converts a UTF-8 text (LF or CR LF) into a\n"
     "                                           dictionary file: CP932 with CR LF\n"
-    "       jtntool export FILE --html DIR [--force]    the dictionary as a web edition\n"
-    "       jtntool export FILE --epub OUT.epub [--force]   ... or as an EPUB\n"
+    "       jtntool export FILE --html DIR [OPTION...]        the dictionary as a web\n"
+    "                                                         edition\n"
+    "       jtntool export FILE --epub OUT.epub [OPTION...]   ... or as an EPUB\n"
     "       jtntool --help | --version\n"
     "\n"
     "TEXT is UTF-8 and used as given, spaces included; it must not be blank.\n"
@@ -71,6 +72,9 @@ const char usageText[] =
     "Exit status of build: 0 written, 1 nothing written (SOURCE cannot be read, OUT\n"
     "cannot be written, or characters without a CP932 form: each one is told),\n"
     "2 usage error.\n"
+    "Options of export: --force, --allow-errors, --allow-outside-pictures, --cover FILE,\n"
+    "--author NAME, --publisher NAME, --language TAG (default ja).\n"
+    "Exit status of export: 0 written, 2 nothing written (any failure or usage error).\n"
     "See jtntool(1).\n";
 
 int usageError(const std::string &message)
