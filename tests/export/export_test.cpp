@@ -281,16 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         // Each long text is looked for with the markup before it, so that the search for
         // it does not try every place inside the run of one letter.
-        HostileCase{"VeryLongLines",
-                    "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') +
-                        "\n→" + std::string(50000, 'h') + "\n/\n",
-                    {"<br/>" + std::string(1000000, 'x') + "<br/>",
-                     "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
-                     "#e0\">→" + std::string(50000, 'h') + "</a>"},
-                    {},
-                    {},
-                    0,
-                    false},
+        HostileCase{
+            "VeryLongLines",
+            "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') + "\n→" +
+                std::string(50000, 'h') + "\n/\n",
+            {"<br/>" + std::string(4096, 'x') + "<wbr/>" + std::string(4096, 'x') + "<wbr/>",
+             "<wbr/>" + std::string(1000000 % 4096, 'x') + "<br/>",
+             "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
+             "#e0\">→" + std::string(50000, 'h') + "</a>"},
+            {},
+            {},
+            0,
+            false},
         HostileCase{"PicturePathWithParentFolder",
                     "Y\n図\nず\npic=../outside.png\npic=zu/../../outside.png\n/\n",
                     {},
