@@ -3,6 +3,11 @@
 a headword is typed into the search box, a hit is opened, a cross-reference followed; every
 picture on each page must have loaded and the console must show no error.
 
+Then pages with lines of 2 MB and 10 MB without a space (a body line, a headword, the title
+line) are opened at the width of a phone, 375 pixels: each must load and be laid out
+without a horizontal scroll bar. How long each took is printed beside a peer, a page of as
+many bytes in ordinary words, as a figure; the limit waited for is generous and no bound.
+
 usage: browser_test.py JTNTOOL SAMPLE_DICTIONARY WORK_DIR
 Exits 77 (skipped) where Chromium, its driver or Selenium is not installed.
 """
@@ -11,9 +16,74 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 
 SKIP = 77
+CRLF = b"\r\n"
+# How long a page may take to load before the test gives up on it: far beyond any figure,
+# for a machine that runs many tests at once.
+PAGE_LIMIT = 900
+
+
+def dictionary(title, headword, body):
+    """A dictionary of one entry of category Y, as CP932 bytes with CR LF."""
+    return CRLF.join([title, b"Y", headword, "ちょうぎょう".encode("cp932"), body, b"/",
+                      b"*end", b""])
+
+
+def long_line_cases():
+    """(name, dictionary bytes, the page to open): each long line where it stands. The
+    letter is "t", which fonts kern and join with its neighbours: a browser that shapes a
+    run again at each break it tries takes minutes over such a line."""
+    title = "長行の事典 辞書".encode("cp932")
+    headword = "長行".encode("cp932")
+    cases = []
+    for size in (2_000_000, 10_000_000):
+        mb = size // 1_000_000
+        cases.append((f"body line of {mb} MB", dictionary(title, headword, b"t" * size),
+                      "e/0.html"))
+    cases.append(("headword of 2 MB", dictionary(title, b"t" * 2_000_000, b"x"), "e/0.html"))
+    cases.append(("title line of 2 MB",
+                  dictionary(b"t" * 2_000_000 + "辞書".encode("cp932"), headword, b"x"),
+                  "index.html"))
+    # The peer: as many bytes as the longest line, in lines of words.
+    words = CRLF.join([b"ttttttttt " * 8] * (10_000_000 // 82))
+    cases.append(("peer: 10 MB of ordinary lines", dictionary(title, headword, words),
+                  "e/0.html"))
+    return cases
+
+
+def check_long_lines(browser, jtntool, work, failures):
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": 375, "height": 800, "deviceScaleFactor": 1,
+                             "mobile": True})
+    browser.set_page_load_timeout(PAGE_LIMIT)
+    for n, (name, data, page) in enumerate(long_line_cases()):
+        folder = os.path.join(work, f"long{n}")
+        os.makedirs(folder)
+        path = os.path.join(folder, "quelvora.jtn")
+        with open(path, "wb") as f:
+            f.write(data)
+        site = os.path.join(folder, "web")
+        subprocess.run([jtntool, "export", path, "--html", site], check=True,
+                       stderr=subprocess.DEVNULL)
+        browser.get("about:blank")
+        start = time.monotonic()
+        try:
+            browser.get("file://" + urllib.parse.quote(os.path.join(site, page)))
+        except Exception as e:  # the driver's timeout: the page did not load in the limit
+            failures.append(f"{name}: not loaded after {PAGE_LIMIT} s: {e}")
+            continue
+        state, scroll, width = browser.execute_script(
+            "return [document.readyState, document.documentElement.scrollWidth,"
+            " document.documentElement.clientWidth]")
+        print(f"figure: {name}: loaded and laid out in {time.monotonic() - start:.2f} s",
+              flush=True)
+        if state != "complete":
+            failures.append(f"{name}: readyState is {state}")
+        if width != 375 or scroll > width:
+            failures.append(f"{name}: {scroll} pixels wide in a page of {width}")
 
 
 def main():
@@ -105,6 +175,8 @@ def main():
         target = browser.find_element(By.ID, browser.current_url.split("#", 1)[1])
         if not target.find_element(By.TAG_NAME, "h2").text.startswith("油蔵 《"):
             failures.append("the cross-reference did not lead to 油蔵")
+
+        check_long_lines(browser, jtntool, work, failures)
     finally:
         browser.quit()
         shutil.rmtree(profile, ignore_errors=True)

@@ -198,6 +198,7 @@ struct HostileCase
     std::vector<std::string> warningsName; // each in a warning on standard error
     int pictures;                          // files in p/
     bool epubcheck = true; // epubcheck takes half a minute over a megabyte of one line
+    QStringList options = {};
 };
 
 // Test names show the case by its name, not its bytes.
@@ -230,7 +231,8 @@ TEST_P(ExportHostile, ComesOutAsTextInTheOutputOnly)
         const QString out =
             top.filePath(html ? QStringLiteral("web") : QStringLiteral("book.epub"));
         const ToolRun run =
-            runJtntool({QStringLiteral("export"), path, QLatin1StringView(format), out});
+            runJtntool(QStringList{QStringLiteral("export"), path, QLatin1StringView(format), out} +
+                       c.options);
         ASSERT_EQ(run.exitCode, 0) << run.err.constData();
         for (const std::string &w : c.warningsName)
             EXPECT_TRUE(run.err.contains(("warning: " + std::string()).c_str()) &&
@@ -278,22 +280,32 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         // Each long text is looked for with the markup before it, so that the search for
         // it does not try every place inside the run of one letter.
-        HostileCase{"VeryLongLines",
-                    "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') +
-                        "\n→" + std::string(50000, 'h') + "\n/\n",
-                    {"<br/>" + std::string(1000000, 'x') + "<br/>",
-                     "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
-                     "#e0\">→" + std::string(50000, 'h') + "</a>"},
-                    {},
-                    {},
-                    0,
-                    false},
+        HostileCase{
+            "VeryLongLines",
+            "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') + "\n→" +
+                std::string(50000, 'h') + "\n/\n",
+            {"<br/>" + std::string(4096, 'x') + "<wbr/>" + std::string(4096, 'x') + "<wbr/>",
+             "<wbr/>" + std::string(1000000 % 4096, 'x') + "<br/>",
+             "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
+             "#e0\">→" + std::string(50000, 'h') + "</a>"},
+            {},
+            {},
+            0,
+            false},
         HostileCase{"PicturePathWithParentFolder",
                     "Y\n図\nず\npic=../outside.png\npic=zu/../../outside.png\n/\n",
-                    {"src=\"../p/0.png\"", "alt=\"../outside.png\""},
-                    {"src=\"../outside.png\""},
                     {},
-                    1},
+                    {"<img", "outside.png"},
+                    {"'../outside.png' lies outside the dictionary's folder"},
+                    0},
+        HostileCase{"PicturePathWithParentFolderAllowed",
+                    "Y\n図\nず\npic=../outside.png\npic=zu/../../outside.png\n/\n",
+                    {"src=\"../p/0.png\"", "alt=\"図の図1\"", "<figcaption>outside.png<"},
+                    {"src=\"../outside.png\"", "../outside", "pic="},
+                    {},
+                    1,
+                    true,
+                    {QStringLiteral("--allow-outside-pictures")}},
         HostileCase{
             "PictureThatIsAFifoOrAFolder",
             "Y\n図\nず\npic=fifo.png\npic=zu\npic=\n/\n",

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Writes the seed corpus of the fuzz targets: small dictionaries, well formed and broken
-in the ways the scans must survive, each with a search text and a category code.
+in the ways the scans must survive, each with a search text and a category code; for the
+exporter, the same dictionaries and the hostile entries of the export's tests, each with
+the byte that chooses the form.
 
 Run from anywhere: python3 tests/fuzz/makecorpus.py. The inputs it writes are committed;
 libFuzzer grows its working copy from them (scripts/fuzz). The corpus folders also hold,
@@ -135,6 +137,34 @@ SCANS = [
 ]
 
 
+# Entries that the export must write as text and links that must lead somewhere: markup,
+# control characters, pictures inside, above and outside the folder, cross-references to
+# one entry, to several and to none. The fuzzer's folder holds zu/a.png, zu/b.gif and
+# ../outside.png.
+EXPORT_DICTIONARIES = {
+    "markup": lines(*flat(
+        TITLE,
+        record("Y", '<b>&"x"</b>', "よみ'", '<script>alert(1)</script> & "q" <img src=x>',
+               '→<b>&"x"</b>', "→]]>", "→&amp;"),
+        "*end")),
+    "control-characters": lines(*flat(
+        TITLE, record("Y", b"A\x01\x1f\x1b[2J", b"B\x7f", b"tab\there", b"\x0c\x0b",
+                      b"\x81\xa8REF\x1b[2J", b"pic=\x1b]0;X\x07"), "*end")),
+    "pictures": lines(*flat(
+        TITLE,
+        record("Y", "図", "ず", "pic=zu/a.png", "pic=zu/b.gif", "pic=zu/../zu/a.png",
+               "pic=../outside.png", "pic=zu/../../outside.png", "pic=/etc/hostname",
+               "pic=zu", "pic=", "pic=nothing.png"),
+        "*end")),
+    "cross-references": lines(*flat(
+        TITLE,
+        record("Y", "光の門", "ひかりのもん", "→光", "→光の門", "→ない", "→", "→ "),
+        record("G", "光の輪", "ひかりのわ", "→の", "→光の門"),
+        record("P", "影", "かげ", "→門"),
+        "*end")),
+}
+
+
 def scans_input(dictionary, text, code, straddle=None):
     text_bytes = text if isinstance(text, bytes) else cp932(text)
     assert len(text_bytes) <= 32
@@ -167,6 +197,11 @@ def main():
 
     for name, data in DICTIONARIES.items():
         write("lines", name, data)
+    # The web edition, the EPUB, and each with pictures outside the folder let in and a
+    # cover.
+    for name, data in {**DICTIONARIES, **EXPORT_DICTIONARIES}.items():
+        for flags in (0, 1, 6, 7):
+            write("export", f"{name}-{flags}", bytes([flags]) + data)
     # 0xFF, then how far before the end of the first read the rest starts.
     for before, rest in ((1, b"\r\nab"), (1, b"\rab"), (2, b"a\r\n"), (0, b"\r\n\r\n"),
                          (3, b"/\r\n/\n"), (1, b"\x82\r\xa8")):

@@ -67,14 +67,14 @@ check "a.jtn b.txt book.epub sub " jtntool build b.txt ""
 check "sub " jtntool export a.jtn --html ""
 check "book.epub sub " jtntool export a.jtn --epub ""
 check "a.jtn sub " jtntool export ""
-check "--epub --force --help --html --version " jtntool export a.jtn --
+check "--allow-errors --allow-outside-pictures --author --cover --epub --force --help --html --language --publisher --version " jtntool export a.jtn --
 check "--json " jtntool search --j
 check "" jtntool search a.jtn -- -
 
 # The options that completion offers for each command are those its help lists.
 for command in title search body list show check build export; do
   listed=$("$jtntool" help "$command" |
-    sed -n '/^Options:/,/^$/p' | grep -oE '(^|[ ,])--?[A-Za-z]+' | tr -d ' ,' | sort | tr '\n' ' ')
+    sed -n '/^Options:/,/^$/p' | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z-]*' | tr -d ' ,' | sort | tr '\n' ' ')
   offered=$(bash_offers jtntool "$command" -)
   [ "$listed" = "$offered" ] ||
     fail "$command: completion offers '$offered', its help lists '$listed'"

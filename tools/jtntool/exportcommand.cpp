@@ -1,21 +1,27 @@
 #include "tools/jtntool/exportcommand.h"
 
+#include "dictionary/check.h"
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
 #include "tools/jtntool/exportentries.h"
 #include "tools/jtntool/exportindex.h"
 #include "tools/jtntool/exportsite.h"
+#include "tools/jtntool/findingtext.h"
 #include "tools/jtntool/outputfile.h"
 #include "tools/jtntool/picturemodule.h"
+#include "tools/jtntool/terminaltext.h"
 #include "tools/jtntool/zipwriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include <stdio.h>
@@ -35,9 +41,11 @@ int usage(const std::string &message)
     return exitUsage;
 }
 
+// Every text in a message, a path from the command line included, goes through
+// terminalText: a file name can hold control characters as well as a dictionary line.
 int failure(const QString &message)
 {
-    std::fprintf(stderr, "jtntool: %s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "jtntool: %s\n", terminalText(message).c_str());
     return exitFailed;
 }
 
@@ -46,6 +54,85 @@ bool fromUtf8(const std::string &arg, QString &out)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     out = decoder.decode(QByteArrayView(arg.data(), qsizetype(arg.size())));
     return !decoder.hasError() && !out.isEmpty();
+}
+
+// The checker's errors after which the export would publish a wrong book: text that is not
+// code page 932 or lines the viewer does not end, and records that are lost or swallowed
+// by their neighbours, so that the indexes lack entries and bodies hold others' lines. The
+// other errors are about the window's capacities, which the export does not share, or
+// about searches that fail, which the export labels where they are referred to.
+bool makesExportWrong(dictionary::FindingCode code)
+{
+    using C = dictionary::FindingCode;
+    switch (code) {
+    case C::CannotOpen:
+    case C::ReadError:
+    case C::LfLineEnds:
+    case C::Utf8Text:
+    case C::NotAMarker:
+    case C::ShortRecord:
+    case C::MissingRecordEnd:
+    case C::EndInRecord:
+    case C::FileEndsInRecord:
+    case C::AfterFileEnd:
+    case C::UnknownCategory:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The export's warnings on standard error, at most findingsKeptPerCode of each kind as
+// check lists its findings, and then one notice for the rest of each kind.
+class WarningPrinter
+{
+public:
+    explicit WarningPrinter(const QString &shownPath) : shownPath_(shownPath) {}
+    void operator()(jtnexport::Warning kind, qint64 line, const QString &message)
+    {
+        ++total_;
+        qint64 &count = counts_[size_t(kind)];
+        if (count++ >= dictionary::findingsKeptPerCode)
+            return;
+        std::string out;
+        appendTerminalText(shownPath_, out);
+        if (line > 0)
+            out += ':' + std::to_string(line);
+        out += ": warning: ";
+        appendTerminalText(message, out);
+        out += " [";
+        out += jtnexport::warningName(kind);
+        out += "]\n";
+        std::fputs(out.c_str(), stderr);
+    }
+    void tellOmitted() const
+    {
+        for (int k = 0; k < jtnexport::warningKinds; ++k) {
+            const qint64 omitted = counts_[size_t(k)] - dictionary::findingsKeptPerCode;
+            if (omitted <= 0)
+                continue;
+            std::fprintf(stderr,
+                         "%s: warning: %lld more warning%s of this kind (%s) %s not listed: the "
+                         "export lists the first %d of each kind [%s]\n",
+                         terminalText(shownPath_).c_str(), static_cast<long long>(omitted),
+                         omitted == 1 ? "" : "s", jtnexport::warningName(jtnexport::Warning(k)),
+                         omitted == 1 ? "is" : "are", dictionary::findingsKeptPerCode,
+                         jtnexport::warningName(jtnexport::Warning(k)));
+        }
+    }
+    qint64 total() const { return total_; }
+
+private:
+    QString shownPath_;
+    std::array<qint64, jtnexport::warningKinds> counts_{};
+    qint64 total_ = 0;
+};
+
+// A language tag as BCP 47 writes it: "ja", "en-GB", "zh-Hant-TW".
+bool isLanguageTag(const QString &tag)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"));
+    return form.match(tag).hasMatch();
 }
 
 QByteArray resource(const char *name)
@@ -136,22 +223,68 @@ int runExport(const jtntool::Arguments &arguments)
     const std::string &file = arguments.operands.at(0);
     const std::string html = arguments.value("--html");
     const std::string epub = arguments.value("--epub");
+    const std::string cover = arguments.value("--cover");
+    const std::string author = arguments.value("--author");
+    const std::string publisher = arguments.value("--publisher");
+    const std::string language = arguments.value("--language");
     const bool force = arguments.has("--force");
+    const bool allowErrors = arguments.has("--allow-errors");
+    const bool allowOutsidePictures = arguments.has("--allow-outside-pictures");
     if (html.empty() && epub.empty())
         return usage("export needs --html DIR or --epub OUT.epub");
 
-    QString path, out;
+    QString path, out, coverPath;
     if (!fromUtf8(file, path))
         return usage("FILE is not a readable UTF-8 file name");
     if (!fromUtf8(html.empty() ? epub : html, out))
         return usage("the output is not a readable UTF-8 file name");
+    if (!cover.empty() && !fromUtf8(cover, coverPath))
+        return usage("--cover's FILE is not a readable UTF-8 file name");
+    jtnexport::SiteOptions options;
+    if ((!author.empty() && !fromUtf8(author, options.author)) ||
+        (!publisher.empty() && !fromUtf8(publisher, options.publisher)))
+        return usage("--author and --publisher take UTF-8 text");
+    if (!language.empty() &&
+        (!fromUtf8(language, options.language) || !isLanguageTag(options.language)))
+        return usage("--language takes a language tag such as ja or en-GB");
 
     // Nothing that the export reads is ever written over, whatever the options say.
-    const QString overlap = jtnoutput::overlapWith(out, !html.empty(), inputsOf(path));
+    std::vector<jtnoutput::Input> inputs = inputsOf(path);
+    if (!coverPath.isEmpty())
+        inputs.push_back({coverPath, QStringLiteral("the cover")});
+    const QString overlap = jtnoutput::overlapWith(out, !html.empty(), inputs);
     if (!overlap.isEmpty())
         return failure(overlap);
     jtnoutput::installSignalHandling();
     const jtnoutput::FileIdentity before = jtnoutput::identityOf(path);
+
+    // A picture is readable when the viewer's own loader reads it.
+    QString whyNot;
+    options.probe = loadPictureProbe(whyNot);
+    if (!options.probe)
+        std::fprintf(stderr, "jtntool: pictures are taken without being decoded: %s\n",
+                     terminalText(whyNot).c_str());
+
+    // The checker first, the very one of jtntool check: its errors that would make the
+    // book wrong stop the export before anything is written.
+    const dictionary::CheckReport report = dictionary::checkDictionary(path, options.probe);
+    std::string told;
+    qint64 wrong = 0;
+    for (const dictionary::Finding &f : report.findings) {
+        if (!f.file.isEmpty() || f.severity != dictionary::Severity::Error ||
+            !makesExportWrong(f.code))
+            continue;
+        wrong += f.omitted > 0 ? f.omitted : 1;
+        appendFinding(f, path, told);
+    }
+    std::fputs(told.c_str(), stderr);
+    const bool unreadable =
+        std::any_of(report.findings.begin(), report.findings.end(), [](const auto &f) {
+            return f.file.isEmpty() && (f.code == dictionary::FindingCode::CannotOpen ||
+                                        f.code == dictionary::FindingCode::ReadError);
+        });
+    if (unreadable)
+        return failure(QStringLiteral("%1 cannot be read through; nothing is exported").arg(path));
 
     jtnexport::ExportIndex index;
     switch (index.read(path)) {
@@ -162,43 +295,96 @@ int runExport(const jtntool::Arguments &arguments)
     case jtnexport::ExportIndex::ReadResult::Read:
         break;
     }
+    if (index.entries().empty()) {
+        ++wrong;
+        std::fprintf(stderr,
+                     "%s: error: the file holds no entry that a listing shows, so the book "
+                     "would be empty [no-entries]\n",
+                     terminalText(path).c_str());
+    }
+    if (wrong > 0 && !allowErrors)
+        return failure(QStringLiteral("%1: %2 error%3 above would make the book wrong, so "
+                                      "nothing is exported (jtntool check tells more; "
+                                      "--allow-errors exports it all the same)")
+                           .arg(path)
+                           .arg(wrong)
+                           .arg(wrong == 1 ? "" : "s"));
+    if (wrong > 0)
+        std::fprintf(stderr,
+                     "jtntool: %s: exported despite %lld error%s above, as --allow-errors "
+                     "asks: the book is wrong where they stand\n",
+                     terminalText(path).c_str(), static_cast<long long>(wrong),
+                     wrong == 1 ? "" : "s");
     index.resolve();
 
-    int warnings = 0;
-    const std::string shownPath = file;
-    const jtnexport::WarningHandler warn = [&](qint64 line, const QString &message) {
-        ++warnings;
-        std::string where = shownPath;
-        if (line > 0)
-            where += ":" + std::to_string(line);
-        std::fprintf(stderr, "%s: warning: %s\n", where.c_str(), message.toUtf8().constData());
+    WarningPrinter printer(path);
+    const jtnexport::WarningHandler warn = [&](jtnexport::Warning kind, qint64 line,
+                                               const QString &message) {
+        printer(kind, line, message);
     };
     if (index.cutRecordLine() > 0)
-        warn(index.cutRecordLine(),
+        warn(jtnexport::Warning::CutRecord, index.cutRecordLine(),
              QStringLiteral("the file ends inside this record, before its '/': no listing shows "
                             "it, and it is left out"));
 
-    jtnexport::SiteOptions options;
+    // The cover is the author's: the one named, or cover.png or cover.jpg beside the
+    // dictionary; without one the title page holds the title alone.
+    if (!coverPath.isEmpty()) {
+        QString why;
+        if (!jtnexport::readPictureFile(coverPath, options.cover.bytes, why))
+            return failure(QStringLiteral("the cover %1 %2").arg(coverPath, why));
+        options.cover.extension = jtnexport::coverExtension(options.cover.bytes);
+        if (options.cover.extension.isEmpty())
+            return failure(
+                QStringLiteral("the cover %1 is neither a PNG nor a JPEG picture").arg(coverPath));
+    } else {
+        const QDir folder = QFileInfo(path).absoluteDir();
+        for (const char *name : {"cover.png", "cover.jpg"}) {
+            const QString beside = folder.filePath(QLatin1StringView(name));
+            if (!QFileInfo::exists(beside))
+                continue;
+            QString why;
+            QByteArray bytes;
+            if (!jtnexport::readPictureFile(beside, bytes, why)) {
+                warn(jtnexport::Warning::Cover, 0,
+                     QStringLiteral("the cover %1 %2; the book has none").arg(beside, why));
+                break;
+            }
+            const QByteArray extension = jtnexport::coverExtension(bytes);
+            if (extension != QByteArrayView(name).sliced(6)) {
+                warn(jtnexport::Warning::Cover, 0,
+                     QStringLiteral("the cover %1 is not a %2 picture; the book has none")
+                         .arg(beside,
+                              extension == "png" ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
+                break;
+            }
+            options.cover = {bytes, extension};
+            break;
+        }
+    }
+
     options.format = html.empty() ? jtnexport::Format::Epub : jtnexport::Format::Html;
     options.dictionaryPath = path;
-    QString whyNot;
-    options.probe = loadPictureProbe(whyNot);
-    if (!options.probe)
-        std::fprintf(stderr, "jtntool: pictures are taken without being decoded: %s\n",
-                     whyNot.toUtf8().constData());
-    options.cover = resource("cover.jpg");
+    options.allowOutsidePictures = allowOutsidePictures;
     options.styleSheet = resource("style.css");
     options.searchScript = resource("search.js");
     options.modified =
         QFileInfo(path).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    {
+        QString why;
+        options.identifier = jtnexport::dictionaryIdentifier(path, why);
+        if (options.identifier.isEmpty())
+            return failure(QStringLiteral("%1 cannot be read: %2").arg(path, why));
+    }
 
     // A failed write is told once, by the output, never as a finding about the dictionary:
     // from the first failed write on, the pages' warnings (a picture left out because its
     // copy failed, say) are not told.
     bool outputFailed = false;
-    const jtnexport::WarningHandler tell = [&](qint64 line, const QString &message) {
+    const jtnexport::WarningHandler tell = [&](jtnexport::Warning kind, qint64 line,
+                                               const QString &message) {
         if (!outputFailed)
-            warn(line, message);
+            warn(kind, line, message);
     };
     // The dictionary read twice must be the same file, unchanged, at the end as at the start.
     const auto changed = [&]() { return jtnoutput::identityOf(path) != before; };
@@ -256,8 +442,11 @@ int runExport(const jtntool::Arguments &arguments)
             return failure(archive.error());
         }
     }
-    std::fprintf(stderr, "jtntool: %zu entries exported to %s, %d warning%s\n",
-                 index.entries().size(), out.toUtf8().constData(), warnings,
-                 warnings == 1 ? "" : "s");
+    printer.tellOmitted();
+    const qint64 warnings = printer.total();
+    std::fprintf(stderr, "jtntool: %zu entr%s exported to %s, %lld warning%s%s\n",
+                 index.entries().size(), index.entries().size() == 1 ? "y" : "ies",
+                 terminalText(out).c_str(), static_cast<long long>(warnings),
+                 warnings == 1 ? "" : "s", wrong > 0 ? ", with errors (--allow-errors)" : "");
     return exitCompleted;
 }

@@ -6,19 +6,23 @@
 #include "dictionary/text.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace jtnexport {
 
 namespace {
 
-constexpr int bucketBits = 20;
-constexpr uint32_t pairBuckets = uint32_t(1) << bucketBits;
+// The pair buckets: 2^20 for a large dictionary, fewer for a small one, whose keys fill
+// fewer (a bucket only narrows the candidates, each of which is still tested whole), so
+// that exporting a small dictionary does not set up 2^20 of them.
+constexpr int maxBucketBits = 20;
+constexpr int minBucketBits = 10;
 constexpr uint32_t unitBuckets = 0x10000; // one for each UTF-16 code unit
 
-uint32_t pairBucket(QChar a, QChar b)
+uint32_t pairBucket(QChar a, QChar b, int bits)
 {
     const uint32_t pair = (uint32_t(a.unicode()) << 16) | b.unicode();
-    return (pair * 2654435761u) >> (32 - bucketBits);
+    return (pair * 2654435761u) >> (32 - bits);
 }
 
 } // namespace
@@ -180,7 +184,10 @@ void ExportIndex::resolve()
     // neighbouring characters (a single character for a text of one). The records of each
     // pair and character are counted first; then only the buckets that some jump text
     // chose are filled, so the index stays small beside the keys.
-    constexpr uint32_t buckets = pairBuckets + unitBuckets;
+    const int bucketBits =
+        std::clamp(int(std::bit_width(uint32_t(keys_.size()))), minBucketBits, maxBucketBits);
+    const uint32_t pairBuckets = uint32_t(1) << bucketBits;
+    const uint32_t buckets = pairBuckets + unitBuckets;
     constexpr uint32_t unset = UINT32_MAX;
     std::vector<uint32_t> count(buckets, 0);
     std::vector<uint32_t> last(buckets, unset);
@@ -195,7 +202,7 @@ void ExportIndex::resolve()
                     visit(unit, r);
                 }
                 if (i + 1 < key.size()) {
-                    const uint32_t pair = pairBucket(key[i], key[i + 1]);
+                    const uint32_t pair = pairBucket(key[i], key[i + 1], bucketBits);
                     if (last[pair] != r) {
                         last[pair] = r;
                         visit(pair, r);
@@ -212,7 +219,7 @@ void ExportIndex::resolve()
     for (const QString &text : jumpTexts_) {
         uint32_t best = pairBuckets + text[0].unicode();
         for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            const uint32_t b = pairBucket(text[i], text[i + 1]);
+            const uint32_t b = pairBucket(text[i], text[i + 1], bucketBits);
             if (i == 0 || count[b] < count[best])
                 best = b;
         }

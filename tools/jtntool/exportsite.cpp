@@ -5,7 +5,9 @@
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
@@ -43,7 +45,12 @@ constexpr std::array<Category, 8> categories{{
     {8, 0, u"全用語"},
 }};
 
+// What the window says where a cross-reference leads nowhere; the export labels such a
+// cross-reference with the same words, and with the reason where the window gives none.
 const QString nothingFound = QStringLiteral("該当するものがありません");
+const QString searchFailed = QStringLiteral("辞書読み込みに失敗しました");
+const QString tooManyHits = QStringLiteral("辞書読み込みに失敗しました（該当が5001件を超えます）");
+const QString noPage = QStringLiteral("一覧に載らない項目のため、ページがありません");
 
 QString quoted(const QString &text)
 {
@@ -53,6 +60,28 @@ QString quoted(const QString &text)
 QByteArray number(qint64 n)
 {
     return QByteArray::number(n);
+}
+
+// Characters of a body line between two offered line breaks (<wbr/>). Deliberate: a line
+// of 10 MB without a space did not break at all in headless Chromium (26 million pixels
+// wide at 375) and took 98 s to open; with a break offered every 4096 characters it broke
+// and opened in 16 s. Text where breaks are allowed anyway is shown the same.
+constexpr qsizetype charactersBetweenBreaks = 4096;
+
+// A body line, escaped, with a break offered after every charactersBetweenBreaks
+// characters (never between the two halves of a surrogate pair).
+void appendBodyLine(QByteArray &out, QStringView line)
+{
+    while (line.size() > charactersBetweenBreaks) {
+        qsizetype cut = charactersBetweenBreaks;
+        if (line[cut - 1].isHighSurrogate())
+            ++cut;
+        out += escaped(line.first(cut));
+        line = line.sliced(cut);
+        if (!line.isEmpty())
+            out += "<wbr/>";
+    }
+    out += escaped(line);
 }
 
 // The XHTML and HTML that every page shares; depth is how many folders below the top
@@ -68,6 +97,10 @@ struct PictureFile
 {
     QByteArray path; // "p/3.png"; empty when the picture is left out
     QString problem; // why it is left out
+    Warning kind = Warning::PictureLeftOut;
+    // What the reader is shown of its name: the path inside the dictionary's folder, or
+    // the file's own name for a picture outside it, never a folder above the dictionary.
+    QString caption;
 };
 
 enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Other };
@@ -120,8 +153,8 @@ const char *mediaTypeOf(PictureKind kind)
     }
 }
 
-// Reads a picture file whole, refusing anything but an ordinary file without blocking on
-// it (a FIFO is opened non-blocking and then refused).
+} // namespace
+
 bool readPictureFile(const QString &path, QByteArray &bytes, QString &why)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -157,6 +190,8 @@ bool readPictureFile(const QString &path, QByteArray &bytes, QString &why)
     return ok;
 }
 
+namespace {
+
 class SiteWriter
 {
 public:
@@ -165,7 +200,9 @@ public:
         : index_(index), options_(options), sink_(sink), warn_(warn),
           epub_(options.format == Format::Epub),
           ext_(epub_ ? QByteArrayLiteral(".xhtml") : QByteArrayLiteral(".html")),
-          root_(epub_ ? QByteArrayLiteral("OEBPS/") : QByteArray())
+          root_(epub_ ? QByteArrayLiteral("OEBPS/") : QByteArray()),
+          folder_(QFileInfo(options.dictionaryPath).absoluteDir()),
+          canonicalFolder_(folder_.canonicalPath()), language_(escaped(options.language))
     {
     }
 
@@ -204,6 +241,9 @@ private:
     bool writePackage();
 
     std::vector<uint32_t> entriesOf(int code) const;
+    // An empty category has no index page and no place on the title page or in the
+    // navigation.
+    bool hasEntries(int code) const { return counts_[size_t(code - 1)] > 0; }
 
     const ExportIndex &index_;
     const SiteOptions &options_;
@@ -212,11 +252,15 @@ private:
     const bool epub_;
     const QByteArray ext_;
     const QByteArray root_;
+    const QDir folder_;
+    const QString canonicalFolder_;
+    const QByteArray language_;
     QString jisyomei_;
     std::vector<Item> items_;
     QHash<QString, PictureFile> pictures_;
     int pictureCount_ = 0;
     std::array<int, 8> indexPages_{};
+    std::array<size_t, 8> counts_{};
     bool failed_ = false;
 };
 
@@ -245,7 +289,9 @@ QByteArray SiteWriter::document(const Page &page) const
     if (epub_) {
         out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
                "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-               "xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"ja\" xml:lang=\"ja\">\n"
+               "xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"" +
+               language_ + "\" xml:lang=\"" + language_ +
+               "\">\n"
                "<head>\n<meta charset=\"UTF-8\"/>\n<title>";
         out += escaped(page.title);
         out += "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"" + up(depth) +
@@ -256,7 +302,8 @@ QByteArray SiteWriter::document(const Page &page) const
             out += "</a></p>\n";
         }
     } else {
-        out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+        out += "<!DOCTYPE html>\n<html lang=\"" + language_ +
+               "\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                "<title>";
         out += escaped(page.title);
@@ -296,7 +343,8 @@ bool SiteWriter::write(QString &why)
     dictionary::titleLookup(options_.dictionaryPath, jisyomei_);
     if (jisyomei_.isEmpty()) {
         jisyomei_ = QFileInfo(options_.dictionaryPath).fileName();
-        warn_(0, QStringLiteral("no line contains '辞書': the file name stands for the title"));
+        warn_(Warning::NoTitle, 0,
+              QStringLiteral("no line contains '辞書': the file name stands for the title"));
     }
     if (epub_) {
         // The first member, stored, so that a reader knows the file by its first bytes;
@@ -314,6 +362,8 @@ bool SiteWriter::write(QString &why)
             return false;
         }
     }
+    for (const Category &c : categories)
+        counts_[size_t(c.code - 1)] = entriesOf(c.code).size();
     const bool ok = writeTitlePage() && writeIndexes() && writeEntries(why) && writeJumpPages() &&
                     (epub_ ? writePackage() : writeSearch());
     if (!ok && why.isEmpty())
@@ -340,17 +390,25 @@ bool SiteWriter::writeTitlePage()
     page.title = jisyomei_;
     QByteArray &b = page.body;
     b += "<h1 class=\"title\">" + escaped(jisyomei_) + "</h1>\n";
-    if (!options_.cover.isEmpty()) {
-        b += "<p class=\"cover\"><img src=\"cover.jpg\" alt=\"表紙\"/></p>\n";
-        if (!add("cover.jpg", options_.cover, false, "image/jpeg", false, true,
-                 epub_ ? "cover-image" : ""))
+    if (!options_.author.isEmpty())
+        b += "<p class=\"author\">" + escaped(options_.author) + "</p>\n";
+    if (!options_.publisher.isEmpty())
+        b += "<p class=\"publisher\">" + escaped(options_.publisher) + "</p>\n";
+    const Cover &cover = options_.cover;
+    if (!cover.bytes.isEmpty()) {
+        const QByteArray name = "cover." + cover.extension;
+        b += "<p class=\"cover\"><img src=\"" + name + "\" alt=\"表紙\"/></p>\n";
+        if (!add(name, cover.bytes, false, cover.extension == "png" ? "image/png" : "image/jpeg",
+                 false, true, epub_ ? "cover-image" : ""))
             return false;
     }
     b += "<ul class=\"categories\">\n";
     for (const Category &c : categories) {
+        if (!hasEntries(c.code))
+            continue;
         b += "<li><a href=\"" + indexHref(c.code, 1, 0) + "\">" +
              escaped(QString::fromUtf16(c.name)) + "</a> <span class=\"count\">" +
-             number(qint64(entriesOf(c.code).size())) + "件</span></li>\n";
+             number(qint64(counts_[size_t(c.code - 1)])) + "件</span></li>\n";
     }
     b += "</ul>\n";
     if (!epub_)
@@ -361,9 +419,10 @@ bool SiteWriter::writeTitlePage()
 bool SiteWriter::writeIndexes()
 {
     for (const Category &c : categories) {
+        if (!hasEntries(c.code))
+            continue;
         const std::vector<uint32_t> list = entriesOf(c.code);
-        const int pages =
-            std::max(1, int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage));
+        const int pages = int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
         indexPages_[size_t(c.code - 1)] = pages;
         const QByteArray name = escaped(QString::fromUtf16(c.name));
         for (int p = 1; p <= pages; ++p) {
@@ -372,20 +431,16 @@ bool SiteWriter::writeIndexes()
             page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + jisyomei_;
             QByteArray &b = page.body;
             b += "<h1>" + name + "</h1>\n";
-            if (list.empty()) {
-                b += "<p class=\"note\">" + escaped(nothingFound) + "</p>\n";
-            } else {
-                const size_t first = size_t(p - 1) * entriesPerIndexPage;
-                const size_t last = std::min(list.size(), first + entriesPerIndexPage);
-                b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
-                if (pages > 1)
-                    b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
-                b += "</p>\n<ul class=\"hits\">\n";
-                for (size_t i = first; i < last; ++i)
-                    b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
-                         escaped(index_.title(list[i])) + "</a></li>\n";
-                b += "</ul>\n";
-            }
+            const size_t first = size_t(p - 1) * entriesPerIndexPage;
+            const size_t last = std::min(list.size(), first + entriesPerIndexPage);
+            b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
+            if (pages > 1)
+                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+            b += "</p>\n<ul class=\"hits\">\n";
+            for (size_t i = first; i < last; ++i)
+                b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
+                     escaped(index_.title(list[i])) + "</a></li>\n";
+            b += "</ul>\n";
             if (pages > 1) {
                 b += "<p class=\"pager\">";
                 if (p > 1)
@@ -442,11 +497,10 @@ const PictureFile &SiteWriter::picture(const QString &line)
     // The path is the line from its fifth character, as the window takes it; a relative
     // path starts in the dictionary's folder.
     const QString name = dictionary::picturePath(line).toString();
-    const QDir folder = QFileInfo(options_.dictionaryPath).absoluteDir();
     const QString resolved =
         name.isEmpty()
             ? QString()
-            : folder.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
+            : folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
     // Two paths to one file give one picture of the output.
     const QString canonical = QFileInfo(resolved).canonicalFilePath();
     const QString key = canonical.isEmpty() ? resolved : canonical;
@@ -455,11 +509,25 @@ const PictureFile &SiteWriter::picture(const QString &line)
         return *it;
 
     PictureFile file;
+    // Inside the folder is decided on the file that the path leads to, links followed, so
+    // neither "zu/../../x.png" nor a link in the folder to a file elsewhere passes.
+    const QString inside = canonical.isEmpty() || canonicalFolder_.isEmpty()
+                               ? QString()
+                               : QDir(canonicalFolder_).relativeFilePath(canonical);
+    const bool outside =
+        !canonical.isEmpty() && (inside.isEmpty() || inside.startsWith(QLatin1StringView("../")) ||
+                                 inside == QLatin1StringView("..") || QDir::isAbsolutePath(inside));
+    file.caption = outside || inside.isEmpty() ? QFileInfo(name).fileName() : inside;
     QByteArray bytes;
     QString why;
     if (name.isEmpty()) {
         file.problem =
             QStringLiteral("the picture line ") + quoted(line) + QStringLiteral(" names no file");
+    } else if (outside && !options_.allowOutsidePictures) {
+        file.kind = Warning::OutsidePicture;
+        file.problem = QStringLiteral("the picture file ") + quoted(name) +
+                       QStringLiteral(" lies outside the dictionary's folder, and only "
+                                      "--allow-outside-pictures publishes such a file");
     } else if (!readPictureFile(resolved, bytes, why)) {
         file.problem = QStringLiteral("the picture file ") + quoted(name) + u' ' + why +
                        QStringLiteral(" (looked for as ") + resolved + u')';
@@ -491,7 +559,7 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
     if (e.related.size() > shown)
-        warn_(e.relatedLines[shown],
+        warn_(Warning::HiddenRelated, e.relatedLines[shown],
               QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
                              "first 20, and so does the export")
                   .arg(e.headword)
@@ -514,6 +582,7 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
             continue;
         }
         QString problem;
+        QString label = nothingFound;
         if (!jump)
             problem = QStringLiteral("the cross-reference ") + quoted(line) +
                       QStringLiteral(" names no term: choosing it does nothing");
@@ -521,18 +590,23 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
             problem = QStringLiteral("the cross-reference ") + quoted(line) +
                       QStringLiteral(" finds no entry: its jump search for ") + quoted(text) +
                       QStringLiteral(" has no hit");
-        else if (jump->kind == ExportIndex::JumpKind::Failed)
+        else if (jump->kind == ExportIndex::JumpKind::Failed) {
             problem = QStringLiteral("the cross-reference ") + quoted(line) +
                       QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
                       (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
                                      : QStringLiteral(" fails"));
-        else
+            label = jump->tooMany ? tooManyHits : searchFailed;
+        } else {
             problem = QStringLiteral("the cross-reference ") + quoted(line) +
                       QStringLiteral(" finds a record that the listing of every entry does "
                                      "not show, so it has no page");
-        warn_(e.relatedLines[r], problem + QStringLiteral("; it is shown as plain text"));
-        out += "<li><span class=\"unresolved\" title=\"" + escaped(nothingFound) + "\">" +
-               escaped(line) + "</span></li>\n";
+            label = noPage;
+        }
+        warn_(Warning::UnresolvedRelated, e.relatedLines[r],
+              problem + QStringLiteral("; it is shown as plain text"));
+        // The label is shown, not only a tooltip: a phone or an e-reader shows no tooltip.
+        out += "<li><span class=\"unresolved\">" + escaped(line) + "</span> <span class=\"why\">" +
+               escaped(label) + "</span></li>\n";
     }
     out += "</ul>\n";
 }
@@ -541,7 +615,7 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
     if (e.pictures.size() > shown)
-        warn_(e.pictureLines[shown],
+        warn_(Warning::HiddenPictures, e.pictureLines[shown],
               QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
                              "10, and so does the export")
                   .arg(e.headword)
@@ -550,12 +624,15 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
     for (size_t p = 0; p < shown; ++p) {
         const PictureFile &file = picture(e.pictures[p]);
         if (file.path.isEmpty()) {
-            warn_(e.pictureLines[p], file.problem + QStringLiteral("; it is left out"));
+            warn_(file.kind, e.pictureLines[p], file.problem + QStringLiteral("; it is left out"));
             continue;
         }
-        const QByteArray path = escaped(dictionary::picturePath(e.pictures[p]).toString());
-        figures += "<figure class=\"picture\"><img src=\"../" + file.path + "\" alt=\"" + path +
-                   "\"/><figcaption>" + escaped(e.pictures[p]) + "</figcaption></figure>\n";
+        // The alt text names the entry and the picture's place among its picture rows; the
+        // caption the file's name in the dictionary's folder, without "pic=".
+        const QByteArray alt =
+            escaped(e.headword + QStringLiteral("の図") + QString::number(p + 1));
+        figures += "<figure class=\"picture\"><img src=\"../" + file.path + "\" alt=\"" + alt +
+                   "\"/><figcaption>" + escaped(file.caption) + "</figcaption></figure>\n";
     }
     if (!figures.isEmpty())
         out += "<div class=\"pictures\">\n" + figures + "</div>\n";
@@ -580,7 +657,7 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
         if (!first)
             out += "<br/>"; // no line break after it: the body keeps its white space
         first = false;
-        out += escaped(body.sliced(start, end - start));
+        appendBodyLine(out, body.sliced(start, end - start));
         if (end >= body.size())
             break;
         start = end + (body[end] == u'\r' ? 2 : 1);
@@ -718,6 +795,8 @@ bool SiteWriter::writePackage()
     b += "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + escaped(jisyomei_) +
          "</h1>\n<ol>\n<li><a href=\"title.xhtml\">表紙</a></li>\n";
     for (const Category &c : categories) {
+        if (!hasEntries(c.code))
+            continue;
         b += "<li><a href=\"" + indexHref(c.code, 1, 0) + "\">" +
              escaped(QString::fromUtf16(c.name)) + "</a>";
         const int pages = indexPages_[size_t(c.code - 1)];
@@ -735,18 +814,22 @@ bool SiteWriter::writePackage()
     if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav"))
         return false;
 
-    const QUuid uid =
-        QUuid::createUuidV5(QUuid(), jisyomei_ + u'\n' + QString::number(index_.entries().size()));
     QByteArray opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
-                     "unique-identifier=\"uid\" xml:lang=\"ja\">\n"
+                     "unique-identifier=\"uid\" xml:lang=\"" +
+                     language_ +
+                     "\">\n"
                      "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
                      "<dc:identifier id=\"uid\">urn:uuid:" +
-                     uid.toByteArray(QUuid::WithoutBraces) + "</dc:identifier>\n<dc:title>" +
-                     escaped(jisyomei_) + "</dc:title>\n<dc:language>ja</dc:language>\n" +
-                     "<meta property=\"dcterms:modified\">" + options_.modified.toUtf8() +
-                     "</meta>\n";
-    if (!options_.cover.isEmpty())
+                     escaped(options_.identifier) + "</dc:identifier>\n<dc:title>" +
+                     escaped(jisyomei_) + "</dc:title>\n<dc:language>" + language_ +
+                     "</dc:language>\n";
+    if (!options_.author.isEmpty())
+        opf += "<dc:creator>" + escaped(options_.author) + "</dc:creator>\n";
+    if (!options_.publisher.isEmpty())
+        opf += "<dc:publisher>" + escaped(options_.publisher) + "</dc:publisher>\n";
+    opf += "<meta property=\"dcterms:modified\">" + options_.modified.toUtf8() + "</meta>\n";
+    if (!options_.cover.bytes.isEmpty())
         opf += "<meta name=\"cover\" content=\"item0\"/>\n";
     opf += "</metadata>\n<manifest>\n";
     // The cover picture is the first item when there is one.
@@ -771,6 +854,59 @@ bool SiteWriter::writePackage()
 }
 
 } // namespace
+
+const char *warningName(Warning kind)
+{
+    switch (kind) {
+    case Warning::NoTitle:
+        return "no-title";
+    case Warning::CutRecord:
+        return "file-ends-in-record";
+    case Warning::HiddenRelated:
+        return "hidden-cross-references";
+    case Warning::HiddenPictures:
+        return "hidden-pictures";
+    case Warning::UnresolvedRelated:
+        return "unresolved-cross-reference";
+    case Warning::PictureLeftOut:
+        return "picture-left-out";
+    case Warning::OutsidePicture:
+        return "outside-picture";
+    case Warning::Cover:
+        return "cover";
+    }
+    return "unknown";
+}
+
+QByteArray coverExtension(const QByteArray &bytes)
+{
+    switch (pictureKind(bytes)) {
+    case PictureKind::Png:
+        return "png";
+    case PictureKind::Jpeg:
+        return "jpg";
+    default:
+        return {};
+    }
+}
+
+QString dictionaryIdentifier(const QString &path, QString &why)
+{
+    // The namespace of our identifiers, fixed once: with it, a dictionary's identifier
+    // depends on its bytes alone.
+    static const QUuid space(QStringLiteral("{6d1f3a52-9c4e-4b7a-8f0d-2e5b7c91a3d4}"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        return {};
+    }
+    return QUuid::createUuidV5(space, hash.result()).toString(QUuid::WithoutBraces);
+}
 
 QByteArray escaped(QStringView text)
 {

@@ -21,8 +21,31 @@ public:
     virtual bool add(const std::string &path, const QByteArray &data, bool compressible) = 0;
 };
 
+// The kinds of warning the export gives; each is capped on its own, as check caps the
+// findings of one code.
+enum class Warning {
+    NoTitle,           // no line holds "辞書": the file name stands for the title
+    CutRecord,         // the file ends inside a record
+    HiddenRelated,     // more cross-references than the window shows
+    HiddenPictures,    // more picture lines than the window shows
+    UnresolvedRelated, // a cross-reference that leads to no page
+    PictureLeftOut,    // a picture that cannot be read or shown
+    OutsidePicture,    // a picture outside the dictionary's folder
+    Cover,             // a cover beside the dictionary that cannot be used
+};
+inline constexpr int warningKinds = int(Warning::Cover) + 1;
+// The stable name of a kind, as "[unresolved-cross-reference]" after a warning.
+const char *warningName(Warning kind);
+
 // A finding about the dictionary, told on standard error: line 0 for the whole file.
-using WarningHandler = std::function<void(qint64 line, const QString &message)>;
+using WarningHandler = std::function<void(Warning kind, qint64 line, const QString &message)>;
+
+// A cover picture: its bytes and the extension that names its format ("png" or "jpg").
+struct Cover
+{
+    QByteArray bytes;
+    QByteArray extension;
+};
 
 struct SiteOptions
 {
@@ -31,14 +54,37 @@ struct SiteOptions
     // Decodes a picture file with the viewer's own loader; without one, a picture is
     // taken when it is an ordinary file of a known picture format.
     dictionary::PictureProbe probe;
-    // Fixed bytes of the output: the cover picture, the style sheet and the search
-    // script. Empty ones are left out.
-    QByteArray cover;
+    // The cover picture, left out when empty: the title page then holds the title alone.
+    Cover cover;
+    // Fixed bytes of the output: the style sheet and the search script. Empty ones are
+    // left out.
     QByteArray styleSheet;
     QByteArray searchScript;
     // The time stamp of the EPUB (dcterms:modified), as YYYY-MM-DDThh:mm:ssZ.
     QString modified;
+    // The book's metadata: its identifier (a UUID taken from the dictionary's bytes), its
+    // language as a BCP 47 tag, and the author and publisher (left out when empty).
+    QString identifier;
+    QString language = QStringLiteral("ja");
+    QString author;
+    QString publisher;
+    // Pictures outside the dictionary's folder are left out unless this is set: a path
+    // such as "../private/x.png" or "/home/me/x.png" should not publish a file by mistake.
+    bool allowOutsidePictures = false;
 };
+
+// Reads a picture file whole, refusing anything but an ordinary file of at most 64 MiB
+// without blocking on it (a FIFO is opened non-blocking and then refused). why says what is
+// wrong with the file, to follow its name.
+bool readPictureFile(const QString &path, QByteArray &bytes, QString &why);
+
+// The cover format of a picture's bytes: "png", "jpg", or empty for anything else.
+QByteArray coverExtension(const QByteArray &bytes);
+
+// The identifier of a dictionary: a name-based UUID (version 5) of the SHA-1 of its bytes,
+// so the same file always gives the same identifier and any change gives another. Empty
+// when the file cannot be read.
+QString dictionaryIdentifier(const QString &path, QString &why);
 
 // Writes the web edition or the EPUB from an index that has been read and resolved,
 // reading the dictionary once more for the bodies. Returns false, with why set, when the

@@ -10,6 +10,7 @@
 #include "tools/jtntool/arguments.h"
 #include "tools/jtntool/build.h"
 #include "tools/jtntool/exportcommand.h"
+#include "tools/jtntool/findingtext.h"
 #include "tools/jtntool/outputfile.h"
 #include "tools/jtntool/picturemodule.h"
 #include "tools/jtntool/terminaltext.h"
@@ -414,11 +415,6 @@ int categoryCode(const std::string &arg)
     return 0;
 }
 
-const char *severityName(dictionary::Severity severity)
-{
-    return severity == dictionary::Severity::Error ? "error" : "warning";
-}
-
 int check(const QString &path, const std::string &shownPath, bool json)
 {
     // A picture is readable when the viewer's own loader reads it.
@@ -426,7 +422,7 @@ int check(const QString &path, const std::string &shownPath, bool json)
     const dictionary::PictureProbe probe = loadPictureProbe(whyNot);
     if (!probe)
         std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
-                     whyNot.toLocal8Bit().constData());
+                     terminalText(whyNot).c_str());
     const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
     const qint64 errors = report.errors();
     const qint64 warnings = report.warnings();
@@ -464,25 +460,11 @@ int check(const QString &path, const std::string &shownPath, bool json)
         out.raw(std::to_string(warnings));
         out.raw("}\n");
     } else {
-        // FILE:LINE: severity: message [code], as compilers write it, so that editors can
-        // jump to the line; a finding about the whole file has no line.
-        // A finding about the manual beside the dictionary names the manual.
+        std::string line;
         for (const dictionary::Finding &f : report.findings) {
-            if (f.file.isEmpty())
-                out.raw(shownPath);
-            else
-                out.text(f.file);
-            if (f.line > 0) {
-                out.raw(":");
-                out.raw(std::to_string(f.line));
-            }
-            out.raw(": ");
-            out.raw(severityName(f.severity));
-            out.raw(": ");
-            out.text(f.message);
-            out.raw(" [");
-            out.raw(dictionary::findingCodeName(f.code));
-            out.raw("]\n");
+            line.clear();
+            appendFinding(f, path, line);
+            out.raw(line);
         }
         out.raw(shownPath);
         if (errors == 0 && warnings == 0) {

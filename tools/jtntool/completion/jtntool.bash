@@ -25,7 +25,7 @@ _jtntool()
         word=${COMP_WORDS[i]}
         if ((!ended)) && [[ $word == -- ]]; then
             ended=1
-        elif ((!ended)) && [[ $word == --html || $word == --epub ]]; then
+        elif ((!ended)) && [[ $word == --html || $word == --epub || $word == --cover || $word == --author || $word == --publisher || $word == --language ]]; then
             ((i++))
         elif ((!ended)) && [[ $word == -?* ]]; then
             :
@@ -47,12 +47,20 @@ _jtntool()
             _jtntool_files '*.epub'
             return
             ;;
+        --cover)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+        --author | --publisher | --language)
+            return
+            ;;
         esac
         if [[ $cur == -* ]]; then
             local options="--help -h --version -V"
             case $command in
             title | search | body | list | show | check | "") options+=" --json" ;;
-            export) options+=" --html --epub --force" ;;
+            export) options+=" --html --epub --force --allow-errors --allow-outside-pictures --cover --author --publisher --language" ;;
             esac
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
             return
