@@ -345,12 +345,25 @@ const char *severityName(dictionary::Severity severity)
 
 int check(const QString &path, const std::string &shownPath, bool json)
 {
-    // A picture is readable when the viewer's own loader reads it.
-    QString whyNot;
-    const dictionary::PictureProbe probe = loadPictureProbe(whyNot);
-    if (!probe)
-        std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
-                     whyNot.toLocal8Bit().constData());
+    // A picture is readable when the viewer's own loader reads it. The loader's module,
+    // and Qt GUI with it, is loaded for the first picture file that is there to decode: a
+    // dictionary without pictures, or whose pictures are all missing, never loads it.
+    dictionary::PictureProbe loader;
+    bool loaded = false;
+    const dictionary::PictureProbe probe = [&](const QString &picture) {
+        if (!loaded) {
+            loaded = true;
+            QString whyNot;
+            loader = loadPictureProbe(whyNot);
+            if (!loader)
+                std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
+                             whyNot.toLocal8Bit().constData());
+        }
+        if (loader)
+            return loader(picture);
+        return QFileInfo(picture).isFile() ? dictionary::PictureStatus::Readable
+                                           : dictionary::PictureStatus::Missing;
+    };
     const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
     const qint64 errors = report.errors();
     const qint64 warnings = report.warnings();

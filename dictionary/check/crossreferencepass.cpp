@@ -1,0 +1,221 @@
+#include "dictionary/check/crossreferencepass.h"
+
+#include "dictionary/check/linebytes.h"
+#include "dictionary/check/messages.h"
+
+#include <QStringMatcher>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace dictionary::checking {
+
+namespace {
+
+std::uint64_t bytesHash(std::string_view bytes)
+{
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// The bytes of a cross-reference's term: the line from its second character, as the
+// decoder steps (two bytes for a lead byte that makes a character with the next, one for
+// any other), whatever the first character is.
+std::string_view termBytes(std::string_view line)
+{
+    const size_t first = line.size() >= 2 && !startsCharacter(line, 1) ? 2 : 1;
+    return line.substr(std::min(first, line.size()));
+}
+
+const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
+
+// A blank term is never searched: the jump field ignores a text that trims to nothing.
+bool isBlankTerm(QStringView term)
+{
+    return std::all_of(term.begin(), term.end(), isSpace);
+}
+
+std::u16string_view view(QStringView text)
+{
+    return std::u16string_view(text.utf16(), size_t(text.size()));
+}
+
+// A reading of the file that failed: its errno, ENOMEM for no memory, or 0.
+struct Reading
+{
+    bool failed = false;
+    int error = 0;
+};
+
+// The decoded text of the given lines of the file, in the order of the line numbers, which
+// ascend; a line the file no longer has stays empty.
+Reading readLines(FileAccess &files, const QString &path, const std::vector<qint64> &numbers,
+                  std::vector<QString> &texts)
+{
+    texts.assign(numbers.size(), QString());
+    int error = 0;
+    const std::unique_ptr<LineSource> lines = files.openLines(path, error);
+    if (!lines)
+        return {true, error};
+    std::string_view bytes;
+    qint64 line = 0;
+    size_t next = 0;
+    while (next < numbers.size() && lines->next(bytes)) {
+        if (++line == numbers[next])
+            texts[next++] = decodeCp932(bytes);
+    }
+    return {lines->failed(), lines->error()};
+}
+
+// Looks for each term that is not found yet in every record's headword, two spaces and
+// reading, as the jump search tests them; the records are those of the passing-over walk
+// that the checker follows.
+Reading findInKeys(FileAccess &files, const QString &path,
+                   std::unordered_map<std::u16string_view, bool> &terms)
+{
+    int error = 0;
+    const std::unique_ptr<LineSource> lines = files.openLines(path, error);
+    if (!lines)
+        return {true, error};
+    // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
+    // it cannot match across two keys.
+    constexpr qsizetype keysChunkLength = 1 << 20;
+    QString keys;
+    const auto search = [&] {
+        for (auto &[term, found] : terms) {
+            if (!found)
+                found = QStringMatcher(QStringView(term.data(), qsizetype(term.size())))
+                            .indexIn(keys) >= 0;
+        }
+        keys.resize(0);
+    };
+    RecordWalk walk(passingOverPolicy);
+    std::string_view bytes;
+    while (lines->next(bytes)) {
+        switch (walk.step(bytes, bodyLine(bytes))) {
+        case RecordWalk::Step::Headword:
+            appendCp932(bytes, keys);
+            keys += headwordKeySeparator;
+            break;
+        case RecordWalk::Step::Reading:
+            appendCp932(bytes, keys);
+            keys += u'\r';
+            if (keys.size() >= keysChunkLength)
+                search();
+            break;
+        default:
+            break;
+        }
+    }
+    search();
+    return {lines->failed(), lines->error()};
+}
+
+} // namespace
+
+void CrossReferencePass::line(const Line &l)
+{
+    switch (l.step) {
+    case RecordWalk::Step::Headword:
+        headword_.assign(l.bytes);
+        return;
+    case RecordWalk::Step::Reading:
+        names_.push_back(bytesHash(headword_));
+        names_.push_back(bytesHash(l.bytes));
+        return;
+    case RecordWalk::Step::Body:
+        break;
+    default:
+        return;
+    }
+    if (!l.crossReference())
+        return;
+    const std::string_view term = termBytes(l.bytes);
+    if (isBlankBytes(term)) {
+        findings_.add(Severity::Warning, FindingCode::EmptyCrossReference, l.number,
+                      say(Text::EmptyCrossReference, quoted(l.text())),
+                      Findings::List::CrossReferences);
+        return;
+    }
+    crossReferences_.push_back({bytesHash(term), l.number});
+}
+
+void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
+{
+    if (crossReferences_.empty())
+        return;
+    // Nearly every term is a whole headword or reading, which its hash finds: both lists
+    // are sorted, and walked side by side once.
+    std::sort(names_.begin(), names_.end());
+    std::sort(crossReferences_.begin(), crossReferences_.end(),
+              [](const CrossReference &a, const CrossReference &b) { return a.term < b.term; });
+    std::vector<qint64> unresolved;
+    auto name = names_.begin();
+    for (const CrossReference &x : crossReferences_) {
+        while (name != names_.end() && *name < x.term)
+            ++name;
+        if (name == names_.end() || *name != x.term)
+            unresolved.push_back(x.line);
+    }
+    names_ = {};
+    crossReferences_ = {};
+    std::sort(unresolved.begin(), unresolved.end());
+
+    constexpr size_t batchSize = 4096;
+    std::vector<QString> texts;
+    for (size_t from = 0; from < unresolved.size(); from += batchSize) {
+        const std::vector<qint64> batch(
+            unresolved.begin() + qsizetype(from),
+            unresolved.begin() + qsizetype(std::min(unresolved.size(), from + batchSize)));
+        Reading reading = readLines(files_, path_, batch, texts);
+        std::unordered_map<std::u16string_view, bool> terms; // term -> found
+        if (!reading.failed) {
+            for (const QString &text : texts) {
+                if (text.size() > 1 && !isBlankTerm(crossReferenceTerm(text)))
+                    terms.emplace(view(crossReferenceTerm(text)), false);
+            }
+            reading = findInKeys(files_, path_, terms);
+        }
+        if (reading.failed) {
+            findings_.add(Severity::Error, FindingCode::ReadError, 0,
+                          say(Text::ReadAgainFailed, systemReason(reading.error)));
+            return;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const QString &text = texts[i];
+            const auto it =
+                text.size() > 1 ? terms.find(view(crossReferenceTerm(text))) : terms.end();
+            if (it == terms.end() || it->second)
+                continue; // the file changed under the checker
+            tellDangling(batch[i], text, lost);
+        }
+    }
+}
+
+void CrossReferencePass::tellDangling(qint64 line, const QString &text,
+                                      const std::vector<LostRecord> &lost)
+{
+    const QStringView term = crossReferenceTerm(text);
+    QString message = say(Text::Dangling, quoted(term.toString()), quoted(text));
+    const bool leading = isSpace(term.front());
+    const bool trailing = isSpace(term.back());
+    if (leading && trailing)
+        message += say(Text::DanglingSpaceBoth);
+    else if (leading)
+        message += say(Text::DanglingSpaceStart);
+    else if (trailing)
+        message += say(Text::DanglingSpaceEnd);
+    qint64 cause = 0;
+    for (const LostRecord &r : lost) {
+        if (r.key.contains(term)) {
+            cause = r.cause;
+            message += say(Text::DanglingLost, quoted(r.headword), lineNumber(r.cause));
+            break;
+        }
+    }
+    findings_.add(Severity::Warning, FindingCode::DanglingCrossReference, line, message,
+                  Findings::List::CrossReferences, cause);
+}
+
+} // namespace dictionary::checking
