@@ -3,12 +3,15 @@
 // finding with a cause right after its cause's line), then the manual's by line, each
 // file's notices of findings left out last; every line number and cause inside its file
 // (0 for the whole file); a finding with omitted counts only as such a notice; and no file
-// left open.
+// left open. And the byte walk finds as many bytes that make no character as the decoder
+// writes U+FFFD for, the first where it writes the first.
 //
 // Input: byte 0 says how the rest is shared: 0 writes no manual; any other value n makes
 // the last min(8 * n, size) bytes the manual and the bytes before them the dictionary.
 
 #include "dictionary/check.h"
+#include "dictionary/check/linebytes.h"
+#include "dictionary/cp932.h"
 #include "dictionary/linereader.h"
 #include "memoryfile.h"
 
@@ -97,5 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(errors == report.errors() && warnings == report.warnings(),
                "the totals do not count every finding");
+
+    const dictionary::checking::LineBytes walk = dictionary::checking::scanBytes(dictionary);
+    const QString text = dictionary::decodeCp932(dictionary);
+    FUZZ_CHECK(walk.bad.count == text.count(QChar(0xFFFD)), "the byte walk miscounts");
+    FUZZ_CHECK((walk.bad.first >= 0) == (walk.bad.count > 0), "the byte walk's first place");
+    if (walk.bad.first >= 0) {
+        const QString before =
+            dictionary::decodeCp932(dictionary.substr(0, size_t(walk.bad.first)));
+        FUZZ_CHECK(!before.contains(QChar(0xFFFD)) && text.indexOf(QChar(0xFFFD)) == before.size(),
+                   "the byte walk's first place is not the decoder's");
+    }
     return 0;
 }

@@ -440,6 +440,31 @@ TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
     EXPECT_PRED2(contains, swallowed.findings[1].message.toStdString(),
                  "the entry 'beta' that it names is no record of its own because of the "
                  "mistake at line 11");
+
+    // So for an entry lost to a marker that is no marker (a full-width Ｙ), to an unknown
+    // letter, or to its place after '*end'.
+    const struct
+    {
+        QByteArray lost; // the lines after the record at line 2, whose cross-reference is line 5
+        FindingCode code;
+        qint64 line;
+    } lostTo[] = {
+        {crlf({"\x82\x78", "beta", "b", "/"}) + endLine, FindingCode::NotAMarker, 7},
+        {crlf({"T", "beta", "b", "/"}) + endLine, FindingCode::UnknownCategory, 7},
+        {endLine + "\r\n" + record("G", "beta"), FindingCode::AfterFileEnd, 9},
+    };
+    for (const auto &c : lostTo) {
+        const auto report = check(titleLine + record("Y", "alpha", ARROW "beta") + c.lost);
+        ASSERT_EQ(report.findings.size(), 2u) << c.lost.data();
+        EXPECT_EQ(report.findings[0].code, c.code);
+        EXPECT_EQ(report.findings[0].line, c.line);
+        EXPECT_EQ(report.findings[1].code, FindingCode::DanglingCrossReference);
+        EXPECT_EQ(report.findings[1].cause, c.line);
+        EXPECT_PRED2(contains, report.findings[1].message.toStdString(),
+                     "the entry 'beta' that it names is no record of its own because of the "
+                     "mistake at line " +
+                         std::to_string(c.line));
+    }
 }
 
 // The manual beside the dictionary: its findings name the manual's file and its lines.
