@@ -14,18 +14,6 @@
 // "/". Whatever the headword and reading lines hold, they are the headword and the reading.
 namespace dictionary {
 
-// What a line is to a reader that stands outside records: "*end" ends the reading, a marker
-// line of a category that the reader takes (code, or any with allCategories) starts a
-// record, and every other line is passed over.
-enum class OutsideLine { FileEnd, RecordStart, PassedOver };
-
-constexpr OutsideLine outsideLine(std::string_view line, int code)
-{
-    if (line == fileEndLine)
-        return OutsideLine::FileEnd;
-    return isMarkerOf(line, code) ? OutsideLine::RecordStart : OutsideLine::PassedOver;
-}
-
 // What a line is inside a record's body: "/" ends the record and "*end" is the file end
 // line (what it does there is the policy's); a line holding "→" is a cross-reference, one
 // holding "pic=" and no "→" is a picture. A mark counts only where it stands as whole
@@ -35,15 +23,46 @@ enum class BodyLine { Ordinary, CrossReference, Picture, RecordEnd, FileEnd };
 bool holdsArrow(std::string_view line);
 bool holdsPictureMark(std::string_view line);
 
-inline BodyLine bodyLine(std::string_view line)
+// The record end and file end lines, which a line equals exactly when its bytes do.
+constexpr BodyLine endLine(std::string_view line)
 {
     if (line == recordEndLine)
         return BodyLine::RecordEnd;
-    if (line == fileEndLine)
-        return BodyLine::FileEnd;
-    if (holdsArrow(line))
+    return line == fileEndLine ? BodyLine::FileEnd : BodyLine::Ordinary;
+}
+
+// arrow: whether the line holds "→", for a caller that has looked for it on the line's
+// characters already.
+inline BodyLine bodyLine(std::string_view line, bool arrow)
+{
+    if (const BodyLine end = endLine(line); end != BodyLine::Ordinary)
+        return end;
+    if (arrow)
         return BodyLine::CrossReference;
     return holdsPictureMark(line) ? BodyLine::Picture : BodyLine::Ordinary;
+}
+
+inline BodyLine bodyLine(std::string_view line)
+{
+    return bodyLine(line, holdsArrow(line));
+}
+
+// What a line is to a reader that stands outside records: "*end" ends the reading, a marker
+// line of a category that the reader takes (code, or any with allCategories) starts a
+// record, and every other line is passed over. marker is the line's markerCodeOf().
+enum class OutsideLine { FileEnd, RecordStart, PassedOver };
+
+constexpr OutsideLine outsideLine(int marker, BodyLine kind, int code)
+{
+    if (kind == BodyLine::FileEnd)
+        return OutsideLine::FileEnd;
+    return marker != 0 && (code == allCategories || marker == code) ? OutsideLine::RecordStart
+                                                                    : OutsideLine::PassedOver;
+}
+
+constexpr OutsideLine outsideLine(std::string_view line, int code)
+{
+    return outsideLine(markerCodeOf(line), endLine(line), code);
 }
 
 // How one reader of records differs from another.
@@ -96,15 +115,14 @@ public:
 
     explicit constexpr RecordWalk(RecordPolicy policy = passingOverPolicy) : policy_(policy) {}
 
-    // kind: what the line is inside a body, bodyLine(line), which the caller classifies
-    // once for every walk.
-    constexpr Step step(std::string_view line, BodyLine kind)
+    // A line classified once for every walk: its markerCodeOf() and its bodyLine().
+    constexpr Step step(int marker, BodyLine kind)
     {
         switch (part_) {
         case Part::Stopped:
             return Step::Stopped;
         case Part::Outside:
-            switch (outsideLine(line, policy_.code)) {
+            switch (outsideLine(marker, kind, policy_.code)) {
             case OutsideLine::FileEnd:
                 part_ = Part::Stopped;
                 return Step::FileEnd;

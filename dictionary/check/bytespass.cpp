@@ -19,14 +19,15 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF"sv;
 void BytesPass::line(const Line &l)
 {
     std::string_view bytes = l.bytes;
+    LineBytes scan = l.scan;
     // The viewer reads the mark as part of the first line; every test of that line sees it,
     // so the other passes do too. Only the byte findings leave it out: it is told of on
     // its own.
     if (l.number == 1 && bytes.starts_with(utf8ByteOrderMark)) {
         byteOrderMark_ = true;
         bytes.remove_prefix(utf8ByteOrderMark.size());
+        scan = scanBytes(bytes);
     }
-    const LineBytes scan = scanBytes(bytes);
     if (scan.lineFeed) {
         const auto lf = std::count(bytes.begin(), bytes.end(), '\n');
         ++lfOnlyLines_;

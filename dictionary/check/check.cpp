@@ -59,9 +59,17 @@ void Checker::classify(std::string_view bytes)
     l.bytes = bytes;
     l.decoded = false;
     l.marker = markerCodeOf(bytes);
-    l.kind = bodyLine(bytes);
+    // Past "*end" no search reads a line, and its bytes are not walked.
+    if (walk_.stopped()) {
+        l.scan = LineBytes();
+        l.kind = bodyLine(bytes);
+    } else {
+        // The walk over the bytes finds the arrow on the way.
+        l.scan = scanBytes(bytes);
+        l.kind = bodyLine(bytes, l.scan.arrow);
+    }
     l.blank = isBlankBytes(bytes);
-    l.step = walk_.step(bytes, l.kind);
+    l.step = walk_.step(l.marker, l.kind);
 }
 
 CheckReport Checker::run()
@@ -83,7 +91,7 @@ CheckReport Checker::run()
         while (source->next(bytes)) {
             ++lines_;
             classify(bytes);
-            // Past "*end" no search reads a line; only the title lookup may still need one.
+            // Past "*end" no search reads a line.
             if (line_.step != RecordWalk::Step::Stopped)
                 bytes_.line(line_);
             records_.line(line_);

@@ -93,7 +93,7 @@ Reading findInKeys(FileAccess &files, const QString &path,
     RecordWalk walk(passingOverPolicy);
     std::string_view bytes;
     while (lines->next(bytes)) {
-        switch (walk.step(bytes, bodyLine(bytes))) {
+        switch (walk.step(markerCodeOf(bytes), endLine(bytes))) {
         case RecordWalk::Step::Headword:
             appendCp932(bytes, keys);
             keys += headwordKeySeparator;

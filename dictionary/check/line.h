@@ -42,7 +42,7 @@ struct Line
     int marker = 0;                     // the category code whose marker letter the line equals
     BodyLine kind = BodyLine::Ordinary; // what the line is inside a body
     bool blank = false;                 // spaces and ideographic spaces only
-    bool title = false;                 // holds "辞書" (looked for until the title is found)
+    LineBytes scan;                     // the byte walk, made on every line that a search may read
     // What the passing-over search's walk made of the line: the checker's view of records.
     RecordWalk::Step step = RecordWalk::Step::PassedOver;
 };

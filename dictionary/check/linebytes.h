@@ -22,6 +22,7 @@ struct LineBytes
     BadBytes bad;
     bool lineFeed = false; // a LF byte
     bool high = false;     // a byte of 0x80 or more
+    bool arrow = false;    // "→" as a whole character, where the decoded text holds it
 };
 
 // Walks the bytes as the decoder reads them, a character at a time where it must: runs of

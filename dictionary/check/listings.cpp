@@ -9,6 +9,9 @@ namespace dictionary::checking {
 
 Did ListingScan::step(const Line &line)
 {
+    // Most lines are ordinary lines of a body.
+    if (line.kind == BodyLine::Ordinary && line.marker == 0 && walk_.inBody())
+        return Did::TookBody;
     // Past the last place of the tables, even the first cross-reference or picture line of
     // a record has no slot to go to.
     if (walk_.inBody()) {
@@ -23,7 +26,7 @@ Did ListingScan::step(const Line &line)
             return stop(Did::StoppedAtCut);
         }
     }
-    switch (walk_.step(line.bytes, line.kind)) {
+    switch (walk_.step(line.marker, line.kind)) {
     case RecordWalk::Step::Stopped:
         return Did::Idle;
     case RecordWalk::Step::PassedOver:
@@ -59,8 +62,13 @@ Listings::Listings()
 
 void Listings::step(const Line &line)
 {
-    for (int code = 1; code <= allCategories; ++code)
-        did_[size_t(code)] = scans_[size_t(code)].step(line);
+    stoppedForRoom_ = false;
+    for (int code = 1; code <= allCategories; ++code) {
+        const Did did = scans_[size_t(code)].step(line);
+        did_[size_t(code)] = did;
+        stoppedForRoom_ =
+            stoppedForRoom_ || did == Did::StoppedAtOverflow || did == Did::StoppedAtCut;
+    }
 }
 
 void Listings::end()

@@ -71,6 +71,8 @@ public:
 
     const ListingScan &operator[](int code) const { return scans_[size_t(code)]; }
     Did did(int code) const { return did_[size_t(code)]; }
+    // Whether a listing stopped at the last line for want of room in the tables.
+    bool stoppedForRoom() const { return stoppedForRoom_; }
 
     // A phrase about some listings, in its forms for one listing and for several; listings
     // that did the same are named together: "the G, H and D listings stop here".
@@ -85,6 +87,7 @@ public:
 private:
     std::array<ListingScan, 9> scans_;
     std::array<Did, 9> did_{};
+    bool stoppedForRoom_ = false;
 };
 
 inline const std::vector<int> everyListing = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -64,6 +64,8 @@ void RecordPass::line(const Line &l)
 // Where a listing stops at this line for want of room.
 void RecordPass::tellListings(const Line &l)
 {
+    if (!listings_.stoppedForRoom())
+        return;
     for (int code = 1; code <= allCategories; ++code) {
         const Did did = listings_.did(code);
         if (did == Did::StoppedAtOverflow && !overflowTold_[size_t(code)]) {
@@ -406,6 +408,9 @@ void RecordPass::closeRecord()
     const Record &r = record_;
     lastRecordHeadword_ = r.headword;
     lastRecordLine_ = r.line;
+    if (!r.relatedOverflowLine && !r.hiddenRelatedLine && !r.pictureOverflowLine &&
+        !r.hiddenPictureLine)
+        return;
     const QString name = r.name();
     if (r.relatedOverflowLine) {
         add(Severity::Error, FindingCode::CrossReferenceOverflow, r.relatedOverflowLine,

@@ -177,7 +177,7 @@ TEST(RecordFormat, TheWalkOfEachPolicy)
         RecordWalk walk(c.policy);
         std::vector<Step> steps;
         for (const std::string &line : lines)
-            steps.push_back(walk.step(line, bodyLine(line)));
+            steps.push_back(walk.step(markerCodeOf(line), bodyLine(line)));
         EXPECT_EQ(steps, c.steps) << c.name;
     }
 }
