@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -361,8 +363,15 @@ int check(const QString &path, const std::string &shownPath, bool json)
         }
         if (loader)
             return loader(picture);
-        return QFileInfo(picture).isFile() ? dictionary::PictureStatus::Readable
-                                           : dictionary::PictureStatus::Missing;
+        if (!QFileInfo(picture).isFile())
+            return dictionary::PictureStatus::Missing;
+        // Without the loader a picture is one that can be opened: one that cannot (too
+        // many open files, say) is not shown, and the checker asks why.
+        const int fd = dictionary::openForReading(picture);
+        if (fd < 0)
+            return dictionary::PictureStatus::Undecodable;
+        ::close(fd);
+        return dictionary::PictureStatus::Readable;
     };
     const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
     const qint64 errors = report.errors();
