@@ -19,6 +19,48 @@ std::uint64_t bytesHash(std::string_view bytes)
     return std::hash<std::string_view>{}(bytes);
 }
 
+// A set of hashes, open addressing with linear probing: a look takes one place of the
+// table, or a few next to it.
+class NameSet
+{
+public:
+    explicit NameSet(const Blocks<std::uint64_t> &hashes)
+    {
+        // At most seven places in ten taken.
+        size_t size = 16;
+        int bits = 4;
+        while (size * 7 < hashes.size() * 10) {
+            size *= 2;
+            ++bits;
+        }
+        shift_ = 64 - bits;
+        places_.assign(size, empty);
+        hashes.forEach([this](std::uint64_t hash) {
+            size_t at = place(hash);
+            while (places_[at] != empty && places_[at] != hash)
+                at = (at + 1) & (places_.size() - 1);
+            places_[at] = hash;
+        });
+    }
+    bool contains(std::uint64_t hash) const
+    {
+        for (size_t at = place(hash); places_[at] != empty; at = (at + 1) & (places_.size() - 1)) {
+            if (places_[at] == hash)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The hash that marks an empty place. A term whose hash it is, is not found here but
+    // looked for in the file's second reading, as a term that is no whole name is.
+    static constexpr std::uint64_t empty = 0;
+    // The high bits of a multiplicative mix.
+    size_t place(std::uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15) >> shift_); }
+    std::vector<std::uint64_t> places_;
+    int shift_ = 60;
+};
+
 // The bytes of a cross-reference's term: the line from its second character, as the
 // decoder steps (two bytes for a lead byte that makes a character with the next, one for
 // any other), whatever the first character is.
@@ -145,22 +187,16 @@ void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
 {
     if (crossReferences_.empty())
         return;
-    // Nearly every term is a whole headword or reading, which its hash finds: both lists
-    // are sorted, and walked side by side once.
-    std::sort(names_.begin(), names_.end());
-    std::sort(crossReferences_.begin(), crossReferences_.end(),
-              [](const CrossReference &a, const CrossReference &b) { return a.term < b.term; });
-    std::vector<qint64> unresolved;
-    auto name = names_.begin();
-    for (const CrossReference &x : crossReferences_) {
-        while (name != names_.end() && *name < x.term)
-            ++name;
-        if (name == names_.end() || *name != x.term)
-            unresolved.push_back(x.line);
-    }
+    // Nearly every term is a whole headword or reading, which its hash finds in a set of
+    // the names' hashes: one look each, in the order of the lines.
+    const NameSet names(names_);
     names_ = {};
+    std::vector<qint64> unresolved;
+    crossReferences_.forEach([&](const CrossReference &x) {
+        if (!names.contains(x.term))
+            unresolved.push_back(x.line);
+    });
     crossReferences_ = {};
-    std::sort(unresolved.begin(), unresolved.end());
 
     constexpr size_t batchSize = 4096;
     std::vector<QString> texts;

@@ -12,6 +12,37 @@
 
 namespace dictionary::checking {
 
+// A list that grows a block at a time and never copies what it holds to grow, so that its
+// peak size is its size and growing touches no page twice.
+template <typename T> class Blocks
+{
+public:
+    void push_back(const T &value)
+    {
+        if (blocks_.empty() || blocks_.back().size() == blockSize) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(blockSize);
+        }
+        blocks_.back().push_back(value);
+    }
+    size_t size() const
+    {
+        return blocks_.empty() ? 0 : (blocks_.size() - 1) * blockSize + blocks_.back().size();
+    }
+    bool empty() const { return blocks_.empty(); }
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (const std::vector<T> &block : blocks_) {
+            for (const T &value : block)
+                visit(value);
+        }
+    }
+
+private:
+    static constexpr size_t blockSize = 8192;
+    std::vector<std::vector<T>> blocks_;
+};
+
 // The pass over cross-references: tells a cross-reference whose jump search finds no
 // record, or that names no term. Each record's headword and reading, and each
 // cross-reference's term, are kept as a hash of their bytes, which the file holds as the
@@ -45,8 +76,8 @@ private:
     std::string headword_; // the bytes of the record's headword, until its reading comes
     // What a cross-reference's jump search needs, kept small: a hash of every record's
     // headword and of its reading, and of each cross-reference's term, with its line.
-    std::vector<std::uint64_t> names_;
-    std::vector<CrossReference> crossReferences_;
+    Blocks<std::uint64_t> names_;
+    Blocks<CrossReference> crossReferences_;
 };
 
 } // namespace dictionary::checking
