@@ -2,6 +2,7 @@
 
 #include "dictionary/cp932.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -111,6 +112,34 @@ size_t findTwo(std::string_view bytes, char first, char second, size_t distance,
         if (s[j] == first)
             return j;
         i = j + 1;
+    }
+    return std::string_view::npos;
+}
+
+size_t findHighByteOr(std::string_view bytes, char also, size_t from)
+{
+    const char *s = bytes.data();
+    const size_t n = bytes.size();
+    size_t i = from;
+#if defined(__SSE2__)
+    // The high bit of 32 bytes at a time, and the bytes equal to also.
+    const __m128i a = _mm_set1_epi8(also);
+    const auto stops = [&](const __m128i *p) {
+        const __m128i x = _mm_loadu_si128(p);
+        return unsigned(_mm_movemask_epi8(x) | _mm_movemask_epi8(_mm_cmpeq_epi8(x, a)));
+    };
+    while (i + 32 <= n) {
+        const auto *p = reinterpret_cast<const __m128i *>(s + i);
+        const unsigned m0 = stops(p);
+        const unsigned m1 = stops(p + 1);
+        if ((m0 | m1) != 0)
+            return i + size_t(__builtin_ctz(m0 != 0 ? m0 : m1 << 16));
+        i += 32;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80 || s[i] == also)
+            return i;
     }
     return std::string_view::npos;
 }

@@ -24,6 +24,10 @@ inline size_t findPair(std::string_view bytes, char first, char second, size_t f
 // first. npos when there is none.
 size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from = 0);
 
+// The first i >= from with bytes[i] >= 0x80, the first byte that is no ASCII character, or
+// with bytes[i] == also; npos when there is none.
+size_t findHighByteOr(std::string_view bytes, char also, size_t from = 0);
+
 // Finds one byte sequence in many texts; chooses once which of its bytes to look for.
 class ByteFinder
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictionary/findingcode.h"
+#include "dictionary/check/findingcode.h"
 
 #include <QString>
 #include <functional>
@@ -8,11 +8,15 @@
 
 namespace dictionary {
 
-// The checker for dictionary authors: it reads a dictionary file once (and again only to
-// look up cross-references that name part of a headword and reading), with the same line
-// reader and decoder as the scans, follows every scan through it side by side, and tells
-// where the file would make a scan do something its author did not mean. It formats
-// nothing but the messages themselves; jtntool prints them.
+namespace checking {
+class FileAccess;
+}
+
+// The checker for dictionary authors (dictionary/check/): it reads a dictionary file once
+// (and again only to look up cross-references that name part of a headword and reading),
+// with the same line reader, decoder and record grammar as the scans, follows every scan
+// through it side by side, and tells where the file would make a scan do something its
+// author did not mean. It formats nothing but the messages themselves; jtntool prints them.
 
 enum class Severity {
     Warning, // shown wrongly or not at all, but every search still completes
@@ -66,6 +70,12 @@ struct PictureVerdict
 using PictureProbe = std::function<PictureVerdict(const QString &path)>;
 
 // Checks the dictionary file at path, and the manual file "quelvorajiten.txt" in its folder.
+// path is shown as given in the commands that mend a whole file. Every file that cannot be
+// opened or read (the dictionary, the manual, a picture) is a finding of its own, with the
+// system's reason; it never fails otherwise.
 CheckReport checkDictionary(const QString &path, const PictureProbe &probe = {});
+// The same, reading every file through files (a test's stand-in for the system's).
+CheckReport checkDictionary(const QString &path, const PictureProbe &probe,
+                            checking::FileAccess &files);
 
 } // namespace dictionary

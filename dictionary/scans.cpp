@@ -5,6 +5,7 @@
 #include "dictionary/leap.h"
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
+#include "dictionary/recordgrammar.h"
 #include "dictionary/text.h"
 
 #include <algorithm>
@@ -23,36 +24,6 @@ namespace {
 bool bytesMayContain(std::string_view line, std::string_view needle)
 {
     return ByteFinder(needle).in(line);
-}
-
-// Whether a line holds a mark as its decoded text would: the mark's bytes where a
-// character starts (the same bytes straddling two characters are no mark). find(line,
-// from) gives the next place of the mark's bytes.
-template <typename Find> bool holdsMark(std::string_view line, Find find)
-{
-    for (size_t at = find(line, 0); at != std::string_view::npos; at = find(line, at + 1)) {
-        if (startsCharacter(line, at))
-            return true;
-    }
-    return false;
-}
-
-// "→" is looked for as a pair of bytes.
-bool holdsArrow(std::string_view line)
-{
-    return holdsMark(line, [](std::string_view l, size_t from) {
-        return findPair(l, arrowBytes[0], arrowBytes[1], from);
-    });
-}
-
-// "pic=" is looked for by its "=", a byte that never stands second in a two-byte
-// character and is rare in Japanese text; its "p" may be the second byte of a character,
-// and is then no "p".
-bool holdsPic(std::string_view line)
-{
-    return holdsMark(line, [](std::string_view l, size_t from) {
-        return findByLastByte(l, pictureMarkBytes, from);
-    });
 }
 
 // The hit title and the first lines of the hit body, written into buffers that a scan
@@ -96,11 +67,11 @@ public:
     void ranOutOfMemory() { outOfMemory_ = true; }
 
     // The record loop's step to the next record: when the file has a further line, the
-    // marker scan reads until "*end" or a line that starts a record (isMarker). End: no
+    // marker scan reads until "*end" or a line that starts a record of category code. End: no
     // further line, or "*end". Broken: a read of the marker scan found no line, or a read
     // failed. With a leap, the records that it allows are passed over first.
     enum class Next { Record, End, Broken };
-    template <typename IsMarker> Next nextRecord(IsMarker isMarker, Leap *leap = nullptr)
+    Next nextRecord(int code, Leap *leap = nullptr)
     {
         if (leap) {
             reader_.leapAhead(*leap);
@@ -114,10 +85,14 @@ public:
         for (;;) {
             if (!noteRead(reader_.next(line), line))
                 return Next::Broken;
-            if (line == fileEndLine)
+            switch (outsideLine(line, code)) {
+            case OutsideLine::FileEnd:
                 return Next::End;
-            if (isMarker(line))
+            case OutsideLine::RecordStart:
                 return Next::Record;
+            case OutsideLine::PassedOver:
+                break;
+            }
         }
     }
 
@@ -206,18 +181,8 @@ FailureDetail Scan::failure(const ResultTables *tables)
     return why;
 }
 
-// What a body line is. A cross-reference line (one that holds "→") goes into the record's
-// next related slot and a picture line (one that holds "pic=", and no "→") into its next
-// picture slot; either leaves an empty line in the hit body. The test is made on the
-// bytes: nothing is decoded.
-enum class BodyLine { Ordinary, Related, Picture };
-
-BodyLine classifyLine(std::string_view raw)
-{
-    if (holdsArrow(raw))
-        return BodyLine::Related;
-    return holdsPic(raw) ? BodyLine::Picture : BodyLine::Ordinary;
-}
+// A cross-reference line goes into the record's next related slot and a picture line into
+// its next picture slot; either leaves an empty line in the hit body.
 
 // Puts a cross-reference or picture line into the record's next slot of its kind; false
 // where it finds none.
@@ -225,7 +190,8 @@ bool putSlotLine(BodyLine kind, std::string_view raw, ResultTables &tables, QStr
 {
     decoded.resize(0); // keeps the capacity, unlike clear()
     appendCp932(raw, decoded);
-    return kind == BodyLine::Related ? tables.putRelated(decoded) : tables.putPicture(decoded);
+    return kind == BodyLine::CrossReference ? tables.putRelated(decoded)
+                                            : tables.putPicture(decoded);
 }
 
 // Reads the body of a record that is taken as the next hit: its cross-reference and
@@ -244,12 +210,11 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, std::string &rest, QStri
     for (;;) {
         if (!scan.read(raw))
             return BodyEnd::Broken;
-        // "/" and "*end" are ASCII: a line equals them exactly when its bytes do.
-        if (raw == recordEndLine)
+        const BodyLine kind = bodyLine(raw);
+        if (kind == BodyLine::RecordEnd)
             return BodyEnd::RecordEnd;
-        if (raw == fileEndLine)
+        if (kind == BodyLine::FileEnd)
             return BodyEnd::FileEnd;
-        const BodyLine kind = classifyLine(raw);
         if (kind == BodyLine::Ordinary)
             rest.append(raw);
         else if (!putSlotLine(kind, raw, tables, line))
@@ -375,7 +340,8 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
     std::string keyBytes, rest;
     std::string_view raw;
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(allCategories, &leap);
+            next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         HitOrigin origin = scan.markerOrigin();
         if (!scan.read(raw))
@@ -454,7 +420,8 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     QString decoded, joined, title, body;
 
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(isAnyMarker, &leap); next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(allCategories, &leap);
+            next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
         HitOrigin origin = scan.markerOrigin();
@@ -473,14 +440,14 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         for (;;) {
             if (!scan.read(raw))
                 return Outcome::Failed;
-            if (raw == fileEndLine)
+            const BodyLine kind = bodyLine(raw);
+            if (kind == BodyLine::FileEnd)
                 return Outcome::Completed;
-            if (raw == recordEndLine)
+            if (kind == BodyLine::RecordEnd)
                 break;
-            const BodyLine kind = classifyLine(raw);
             if (kind != BodyLine::Ordinary) {
                 // The 22nd cross-reference or 12th picture line finds no slot.
-                const bool isRelated = kind == BodyLine::Related;
+                const bool isRelated = kind == BodyLine::CrossReference;
                 if (isRelated ? ++related > ResultTables::relatedSlots
                               : ++pictures > ResultTables::pictureSlots)
                     return Outcome::Failed;
@@ -519,7 +486,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         // hits so far, and fit (they were counted).
         tables.beginRecord(false);
         for (const SlotLine &l : slotLines) {
-            putSlotLine(l.related ? BodyLine::Related : BodyLine::Picture,
+            putSlotLine(l.related ? BodyLine::CrossReference : BodyLine::Picture,
                         std::string_view(slotBytes).substr(l.start, l.length), tables, decoded);
         }
         writeHitTitle(title, headword, reading);
@@ -536,11 +503,10 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
     if (!scan.opened())
         return Outcome::Failed;
 
-    const auto isListed = [code](std::string_view line) { return isMarkerOf(line, code); };
     QString headword, reading, line, title, body;
     std::string rest;
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(isListed); next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(code); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         HitOrigin origin = scan.markerOrigin();
         if (!scan.readDecoded(headword) || !scan.readDecoded(reading))

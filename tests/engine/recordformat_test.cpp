@@ -1,6 +1,6 @@
-#include "dictionary/checkbytes.h"
 #include "dictionary/cp932.h"
 #include "dictionary/recordformat.h"
+#include "dictionary/recordgrammar.h"
 #include "fixtures.h"
 #include "qtprinters.h"
 
@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace dictionary;
 using fixtures::cp932;
@@ -97,44 +98,87 @@ TEST(RecordFormat, MarkerLines)
     }
 }
 
-// The checker's walk over a line's bytes finds a mark only where it stands as whole
-// characters, which is where the decoded text holds it.
-TEST(RecordFormat, TheCheckersByteWalkFindsTheMarksWhereTheTextHoldsThem)
+// The record grammar finds a mark on a line's bytes only where it stands as whole
+// characters, which is where the decoded text holds it: the scans and the checker alike.
+TEST(RecordFormat, TheGrammarFindsTheMarksWhereTheTextHoldsThem)
 {
     const struct
     {
         std::string bytes;
         bool arrow;
         bool picture;
-        bool title;
     } cases[] = {
-        {cp932("→灯菜"), true, false, false},
-        {cp932("本文の途中に→がある"), true, false, false},
-        {cp932("pic=zu/aburatsubo.jpg"), false, true, false},
-        {cp932("星見の里 辞書 第一版"), false, false, true},
-        {cp932("辞"), false, false, false},
-        {cp932("書辞"), false, false, false},
-        {cp932("PIC=zu/a.png"), false, false, false},
+        {cp932("→灯菜"), true, false},
+        {cp932("本文の途中に→がある"), true, false},
+        {cp932("pic=zu/aburatsubo.jpg"), false, true},
+        {cp932("see pic=zu/aburatsubo.jpg"), false, true},
+        {cp932("PIC=zu/a.png"), false, false},
         // 0x82 0x81 is one character, "ａ": the 0xA8 after it is a half-width katakana, no arrow.
-        {std::string("\x82") + bytesOf(arrowBytes), false, false, false},
-        // The same behind a run long enough for the walk's eight-characters-at-once path.
-        {cp932("あいうえおかきくけこさしすせそた") + "\x82" + bytesOf(arrowBytes), false, false,
-         false},
+        {std::string("\x82") + bytesOf(arrowBytes), false, false},
+        {cp932("あいうえおかきくけこさしすせそた") + "\x82" + bytesOf(arrowBytes), false, false},
         {cp932("あいうえおか") + "\x82" + bytesOf(arrowBytes) + cp932("きくけこさしすせそた"),
-         false, false, false},
-        {cp932("あいうえおかきくけこさしすせそた→"), true, false, false},
-        {cp932("あいうえおかきくけこさしすせそ辞書"), false, false, true},
+         false, false},
+        {cp932("あいうえおかきくけこさしすせそた→"), true, false},
+        // A "p" that is the second byte of a character is no "p".
+        {std::string("\x82") + "pic=x.png", false, false},
+        // Both: the line holds "→", so it is a cross-reference.
+        {cp932("→pic=x.png"), true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(decodeCp932(c.bytes).toStdString());
-        const checking::LineBytes walk = checking::scanBytes(c.bytes);
-        EXPECT_EQ(walk.arrow, c.arrow);
-        EXPECT_EQ(walk.picture, c.picture);
-        EXPECT_EQ(walk.title, c.title);
+        EXPECT_EQ(holdsArrow(c.bytes), c.arrow);
+        EXPECT_EQ(holdsPictureMark(c.bytes), c.picture);
         const QString text = decodeCp932(c.bytes);
         EXPECT_EQ(text.contains(arrowMark), c.arrow);
         EXPECT_EQ(text.contains(pictureMark), c.picture);
-        EXPECT_EQ(text.contains(titleMark), c.title);
+        EXPECT_EQ(bodyLine(c.bytes), c.arrow     ? BodyLine::CrossReference
+                                     : c.picture ? BodyLine::Picture
+                                                 : BodyLine::Ordinary);
+    }
+    EXPECT_EQ(bodyLine("/"), BodyLine::RecordEnd);
+    EXPECT_EQ(bodyLine("*end"), BodyLine::FileEnd);
+}
+
+// One walk of the grammar for each policy: which lines start a record, and what "*end"
+// does inside one.
+TEST(RecordFormat, TheWalkOfEachPolicy)
+{
+    using Step = RecordWalk::Step;
+    const std::vector<std::string> lines = {"title", "G",  "h",  "r",    "*end", "/",
+                                            "Y",     "h2", "r2", "*end", "after"};
+    const struct
+    {
+        const char *name;
+        RecordPolicy policy;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"passing over",
+         passingOverPolicy,
+         {Step::PassedOver, Step::RecordStart, Step::Headword, Step::Reading, Step::Body,
+          Step::RecordEnd, Step::RecordStart, Step::Headword, Step::Reading, Step::Body,
+          Step::Body}},
+        {"taking",
+         takingPolicy,
+         {Step::PassedOver, Step::RecordStart, Step::Headword, Step::Reading, Step::FileEnd,
+          Step::Stopped, Step::Stopped, Step::Stopped, Step::Stopped, Step::Stopped,
+          Step::Stopped}},
+        {"the Y listing",
+         listingPolicy(1),
+         {Step::PassedOver, Step::PassedOver, Step::PassedOver, Step::PassedOver, Step::FileEnd,
+          Step::Stopped, Step::Stopped, Step::Stopped, Step::Stopped, Step::Stopped,
+          Step::Stopped}},
+        {"the G listing",
+         listingPolicy(2),
+         {Step::PassedOver, Step::RecordStart, Step::Headword, Step::Reading, Step::LastLine,
+          Step::PassedOver, Step::PassedOver, Step::PassedOver, Step::PassedOver, Step::FileEnd,
+          Step::Stopped}},
+    };
+    for (const auto &c : cases) {
+        RecordWalk walk(c.policy);
+        std::vector<Step> steps;
+        for (const std::string &line : lines)
+            steps.push_back(walk.step(markerCodeOf(line), bodyLine(line)));
+        EXPECT_EQ(steps, c.steps) << c.name;
     }
 }
 

@@ -2,7 +2,7 @@
 """Writes the seed corpus of the fuzz targets: small dictionaries, well formed and broken
 in the ways the scans must survive, each with a search text and a category code; for the
 exporter, the same dictionaries and the hostile entries of the export's tests, each with
-the byte that chooses the form.
+the byte that chooses the form; for the checker, each dictionary with or without a manual.
 
 Run from anywhere: python3 tests/fuzz/makecorpus.py. The inputs it writes are committed;
 libFuzzer grows its working copy from them (scripts/fuzz). The corpus folders also hold,
@@ -202,6 +202,21 @@ def main():
     for name, data in {**DICTIONARIES, **EXPORT_DICTIONARIES}.items():
         for flags in (0, 1, 6, 7):
             write("export", f"{name}-{flags}", bytes([flags]) + data)
+    # The checker: each dictionary without a manual, and with manuals of each kind.
+    for name, data in DICTIONARIES.items():
+        write("check", name, b"\x00" + data)
+    manuals = {
+        "clean": lines("マニュアル", "", "一行目"),
+        "lf-only": lines("一行目", "二行目", end="\n"),
+        "utf8": "一行目\r\n".encode("utf-8"),
+        "not-cp932": b"ok\r\nbad\x82\x20\r\n",
+        "wide": lines("あ" * 60),
+    }
+    for name, manual in manuals.items():
+        share = (len(manual) + 7) // 8
+        manual = manual + b" " * (share * 8 - len(manual))
+        write("check", f"manual-{name}",
+              bytes([share]) + DICTIONARIES["well-formed"] + manual)
     # 0xFF, then how far before the end of the first read the rest starts.
     for before, rest in ((1, b"\r\nab"), (1, b"\rab"), (2, b"a\r\n"), (0, b"\r\n\r\n"),
                          (3, b"/\r\n/\n"), (1, b"\x82\r\xa8")):

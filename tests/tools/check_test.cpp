@@ -10,11 +10,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -410,10 +413,11 @@ TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
                  "(churches), K (other) and D (place names)");
     EXPECT_PRED2(contains, letter, "the entry 'alpha' that starts here is lost");
 
+    // The commands that mend a whole file (tested by running them, below).
     EXPECT_PRED2(contains, messageAt(check("\xE3\x81\x82\r\n" + endLine), FindingCode::Utf8Text),
-                 "convert it with: jtntool build quelvora.jtn quelvora.jtn");
+                 "convert it with: mv '");
     EXPECT_PRED2(contains, messageAt(check(TITLE "\nY\na\nb\n/\n*end\n"), FindingCode::LfLineEnds),
-                 "sed -i 's/$/\\r/' quelvora.jtn");
+                 "add the carriage returns with: mv '");
     EXPECT_PRED2(contains,
                  messageAt(check("\xEF\xBB\xBF" + titleLine + endLine), FindingCode::ByteOrderMark),
                  "UTF-8 byte-order mark");
@@ -437,6 +441,31 @@ TEST(Check, TellsTheAuthorWhyAndHowToMendIt)
     EXPECT_PRED2(contains, swallowed.findings[1].message.toStdString(),
                  "the entry 'beta' that it names is no record of its own because of the "
                  "mistake at line 11");
+
+    // So for an entry lost to a marker that is no marker (a full-width Ｙ), to an unknown
+    // letter, or to its place after '*end'.
+    const struct
+    {
+        QByteArray lost; // the lines after the record at line 2, whose cross-reference is line 5
+        FindingCode code;
+        qint64 line;
+    } lostTo[] = {
+        {crlf({"\x82\x78", "beta", "b", "/"}) + endLine, FindingCode::NotAMarker, 7},
+        {crlf({"T", "beta", "b", "/"}) + endLine, FindingCode::UnknownCategory, 7},
+        {endLine + "\r\n" + record("G", "beta"), FindingCode::AfterFileEnd, 9},
+    };
+    for (const auto &c : lostTo) {
+        const auto report = check(titleLine + record("Y", "alpha", ARROW "beta") + c.lost);
+        ASSERT_EQ(report.findings.size(), 2u) << c.lost.data();
+        EXPECT_EQ(report.findings[0].code, c.code);
+        EXPECT_EQ(report.findings[0].line, c.line);
+        EXPECT_EQ(report.findings[1].code, FindingCode::DanglingCrossReference);
+        EXPECT_EQ(report.findings[1].cause, c.line);
+        EXPECT_PRED2(contains, report.findings[1].message.toStdString(),
+                     "the entry 'beta' that it names is no record of its own because of the "
+                     "mistake at line " +
+                         std::to_string(c.line));
+    }
 }
 
 // The manual beside the dictionary: its findings name the manual's file and its lines.
@@ -591,13 +620,114 @@ TEST(Check, PicturesOfAMissingFolderAreEachMissing)
     EXPECT_EQ(missing, (std::vector<qint64>{5, 7, 8, 9}));
 }
 
+// A file that cannot be opened is told with the system's reason.
 TEST(Check, CannotOpen)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(found(dictionary::checkDictionary(dir.path())),
-              (std::vector<Expected>{{FindingCode::CannotOpen, 0, E}}));
-    EXPECT_EQ(found(dictionary::checkDictionary(dir.filePath("none.jtn"))),
-              (std::vector<Expected>{{FindingCode::CannotOpen, 0, E}}));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.jtn")).constData(), 0600), 0);
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {dir.path(), "the file cannot be opened: Is a directory; every search fails"},
+        {dir.filePath("none.jtn"),
+         "the file cannot be opened: No such file or directory; every search fails"},
+        {dir.filePath("fifo.jtn"), "the file cannot be opened as an ordinary file (it is a FIFO, "
+                                   "a device or a socket): every search fails"},
+    };
+    for (const auto &[path, message] : cases) {
+        const dictionary::CheckReport report = dictionary::checkDictionary(path);
+        EXPECT_EQ(found(report), (std::vector<Expected>{{FindingCode::CannotOpen, 0, E}}))
+            << message;
+        EXPECT_EQ(messageAt(report, FindingCode::CannotOpen), message);
+    }
+    const ToolRun r = jtntool({"check", dir.filePath("none.jtn")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.contains(": error: the file cannot be opened: No such file or directory"))
+        << r.out.toStdString();
+}
+
+// The commands that mend a whole file name it as the author typed it, quoted for the shell,
+// and write the file that the viewer reads beside it, never over it: run as given, in the
+// folder where check ran, they leave the source as it was and make a dictionary with
+// nothing more of that kind to mend.
+TEST(CheckTool, FixCommandsRunAsGivenAndKeepTheSource)
+{
+    const QByteArray utf8 = "\xE8\xBE\x9E\xE6\x9B\xB8 t\r\nY\r\n\xE3\x81\x82\r\n"
+                            "\xE3\x81\x82\r\n/\r\n*end\r\n";
+    QByteArray utf8Lf = utf8;
+    utf8Lf.replace("\r\n", "\n");
+    const QByteArray cp932 = titleLine + record("Y", "alpha") + endLine;
+    QByteArray cp932Lf = cp932;
+    cp932Lf.replace("\r\n", "\n");
+    struct Case
+    {
+        const char *typed; // relative to the folder where check runs
+        QByteArray bytes;
+        FindingCode code;
+        const char *command; // the command exactly, or empty to run it only
+    };
+    const std::vector<Case> cases = {
+        {"src/wagashi.txt", utf8, FindingCode::Utf8Text,
+         "jtntool build 'src/wagashi.txt' 'src/quelvora.jtn'"},
+        {"quelvora.jtn", utf8, FindingCode::Utf8Text,
+         "mv 'quelvora.jtn' 'quelvora-utf8.jtn' && jtntool build 'quelvora-utf8.jtn' "
+         "quelvora.jtn"},
+        {"my dict/it's.txt", utf8Lf, FindingCode::Utf8Text,
+         "jtntool build 'my dict/it'\\''s.txt' 'my dict/quelvora.jtn'"},
+        {"lf.jtn", cp932Lf, FindingCode::LfLineEnds, "sed 's/$/\\r/' 'lf.jtn' > quelvora.jtn"},
+        {"d/quelvora.jtn", cp932Lf, FindingCode::LfLineEnds, ""},
+        {"b/quelvora.jtn", "\xEF\xBB\xBF" + cp932, FindingCode::ByteOrderMark, ""},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir here;
+        const QString source = here.filePath(c.typed);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(source).path()));
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+
+        const ToolRun r = runJtntool({"--json", "check", c.typed}, here.path());
+        QString message;
+        for (const QJsonValue &v : QJsonDocument::fromJson(r.out).object()["findings"].toArray()) {
+            if (v["code"].toString() == dictionary::findingCodeName(c.code))
+                message = v["message"].toString();
+            // UTF-8 with LF: the conversion writes CR LF too, no other step is needed.
+            if (c.code == FindingCode::Utf8Text)
+                EXPECT_FALSE(v["message"].toString().contains("sed ")) << c.typed;
+            EXPECT_FALSE(v["message"].toString().contains("sed -i")) << c.typed;
+        }
+        const QString command = message.mid(message.lastIndexOf("with: ") + 6);
+        ASSERT_FALSE(message.isEmpty()) << c.typed << r.out.toStdString();
+        if (*c.command)
+            EXPECT_EQ(command.toStdString(), c.command) << c.typed;
+
+        QProcess shell;
+        shell.setWorkingDirectory(here.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", QFileInfo(JTNTOOL).path() + ':' + environment.value("PATH"));
+        shell.setProcessEnvironment(environment);
+        shell.start("sh", {"-c", command});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        EXPECT_EQ(shell.exitCode(), 0)
+            << command.toStdString() << shell.readAllStandardError().toStdString();
+
+        // The source's bytes are kept: as they were, or under the name the command gave them.
+        QStringList kept;
+        QDirIterator files(here.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll() == c.bytes)
+                kept << file.fileName();
+        }
+        EXPECT_EQ(kept.size(), 1) << c.typed << " " << kept.join(' ').toStdString();
+
+        // The file that the viewer reads, beside the source.
+        const dictionary::CheckReport after =
+            dictionary::checkDictionary(here.filePath(QFileInfo(c.typed).path() + "/quelvora.jtn"));
+        for (const dictionary::Finding &finding : after.findings) {
+            if (finding.file.isEmpty())
+                EXPECT_NE(finding.code, c.code) << c.typed << finding.message.toStdString();
+        }
+    }
 }
 
 TEST(CheckTool, ExitCodesAndUsage)

@@ -21,6 +21,9 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +35,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -417,12 +419,32 @@ int categoryCode(const std::string &arg)
 
 int check(const QString &path, const std::string &shownPath, bool json)
 {
-    // A picture is readable when the viewer's own loader reads it.
-    QString whyNot;
-    const dictionary::PictureProbe probe = loadPictureProbe(whyNot);
-    if (!probe)
-        std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
-                     terminalText(whyNot).c_str());
+    // A picture is readable when the viewer's own loader reads it. The loader's module,
+    // and Qt GUI with it, is loaded for the first picture file that is there to decode: a
+    // dictionary without pictures, or whose pictures are all missing, never loads it.
+    dictionary::PictureProbe loader;
+    bool loaded = false;
+    const dictionary::PictureProbe probe = [&](const QString &picture) {
+        if (!loaded) {
+            loaded = true;
+            QString whyNot;
+            loader = loadPictureProbe(whyNot);
+            if (!loader)
+                std::fprintf(stderr, "jtntool: pictures are only tested for presence: %s\n",
+                             terminalText(whyNot).c_str());
+        }
+        if (loader)
+            return loader(picture);
+        if (!QFileInfo(picture).isFile())
+            return dictionary::PictureVerdict{dictionary::PictureStatus::Missing};
+        // Without the loader a picture is one that can be opened: one that cannot (too
+        // many open files, say) is not shown, and the checker asks why.
+        const int fd = dictionary::openForReading(picture);
+        if (fd < 0)
+            return dictionary::PictureVerdict{dictionary::PictureStatus::Undecodable};
+        ::close(fd);
+        return dictionary::PictureVerdict{dictionary::PictureStatus::Readable};
+    };
     const dictionary::CheckReport report = dictionary::checkDictionary(path, probe);
     const qint64 errors = report.errors();
     const qint64 warnings = report.warnings();

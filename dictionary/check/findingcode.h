@@ -11,7 +11,7 @@ namespace dictionary {
 // in the order of the codes.
 enum class FindingCode {
     CannotOpen,             // the file cannot be opened as an ordinary file
-    ReadError,              // the operating system failed a read
+    ReadError,              // a read of the file failed: the system's reason, or no memory
     LfLineEnds,             // a line feed without a carriage return inside a line
     Utf8Text,               // the file looks like UTF-8, not code page 932
     NotCp932,               // bytes that make no code page 932 character
@@ -44,6 +44,8 @@ enum class FindingCode {
     ManualNotCp932,         // the manual holds bytes that are not code page 932
     ManualLfLineEnds,       // the manual's lines end with LF only
     ManualLineTooWide,      // a manual line wider than the manual view
+    ManualReadError,        // the manual cannot be opened or read: the system's reason
+    PictureReadError,       // a picture file cannot be opened or read: the system's reason
 };
 
 inline constexpr std::array findingCodeNames = {
@@ -81,10 +83,12 @@ inline constexpr std::array findingCodeNames = {
     std::string_view("manual-not-cp932"),
     std::string_view("manual-lf-line-ends"),
     std::string_view("manual-line-too-wide"),
+    std::string_view("manual-read-error"),
+    std::string_view("picture-read-error"),
 };
 
 inline constexpr size_t findingCodeCount = findingCodeNames.size();
-static_assert(findingCodeCount == size_t(FindingCode::ManualLineTooWide) + 1,
+static_assert(findingCodeCount == size_t(FindingCode::PictureReadError) + 1,
               "every finding code has its name in findingCodeNames");
 
 // The stable name of a code.

@@ -16,21 +16,21 @@ struct BadBytes
     int count = 0;
 };
 
-// What one walk over a line's bytes, character by character as the decoder reads them,
-// tells the checker. A mark counts only where it stands as whole characters, which is where
-// the decoded text holds it.
+// What the walk over a line's bytes tells the byte checks.
 struct LineBytes
 {
     BadBytes bad;
     bool lineFeed = false; // a LF byte
     bool high = false;     // a byte of 0x80 or more
-    bool arrow = false;    // "→"
-    bool picture = false;  // "pic="
-    bool title = false;    // "辞書"
+    bool arrow = false;    // "→" as a whole character, where the decoded text holds it
 };
 
+// Walks the bytes as the decoder reads them, a character at a time where it must: runs of
+// ASCII and of valid two-byte characters are passed over many bytes at a time.
 LineBytes scanBytes(std::string_view bytes);
-BadBytes findBadBytes(std::string_view bytes);
+
+// Whether the line holds "辞書" as whole characters, as its decoded text would.
+bool holdsTitleMark(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8 (and hold at least one multi-byte sequence).
 bool looksLikeUtf8(std::string_view bytes);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dictionary/check/line.h"
+#include "dictionary/check/report.h"
+
+#include <QString>
+
+namespace dictionary::checking {
+
+// The pass over bytes and line ends: bytes that make no code page 932 character, a UTF-8
+// file or byte-order mark, and line feeds without a carriage return, each with the command
+// that mends the whole file.
+class BytesPass
+{
+public:
+    BytesPass(Findings &findings, const QString &path) : findings_(findings), path_(path) {}
+
+    // Every line that a search may read: those up to "*end".
+    void line(const Line &line);
+    // After the whole file was read, every other pass having told its findings: what the
+    // file's encoding or line ends make of the whole report.
+    void finish(qint64 lines);
+
+private:
+    Findings &findings_;
+    QString path_;
+    bool byteOrderMark_ = false;
+    qint64 lfOnlyLines_ = 0;
+    bool firstLineHasLf_ = false;
+    qint64 badLines_ = 0;
+    bool allHighLinesUtf8_ = true;
+    qint64 highLines_ = 0;
+};
+
+} // namespace dictionary::checking

@@ -1,0 +1,257 @@
+#include "dictionary/check/crossreferencepass.h"
+
+#include "dictionary/check/linebytes.h"
+#include "dictionary/check/messages.h"
+
+#include <QStringMatcher>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace dictionary::checking {
+
+namespace {
+
+std::uint64_t bytesHash(std::string_view bytes)
+{
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// A set of hashes, open addressing with linear probing: a look takes one place of the
+// table, or a few next to it.
+class NameSet
+{
+public:
+    explicit NameSet(const Blocks<std::uint64_t> &hashes)
+    {
+        // At most seven places in ten taken.
+        size_t size = 16;
+        int bits = 4;
+        while (size * 7 < hashes.size() * 10) {
+            size *= 2;
+            ++bits;
+        }
+        shift_ = 64 - bits;
+        places_.assign(size, empty);
+        hashes.forEach([this](std::uint64_t hash) {
+            size_t at = place(hash);
+            while (places_[at] != empty && places_[at] != hash)
+                at = (at + 1) & (places_.size() - 1);
+            places_[at] = hash;
+        });
+    }
+    bool contains(std::uint64_t hash) const
+    {
+        for (size_t at = place(hash); places_[at] != empty; at = (at + 1) & (places_.size() - 1)) {
+            if (places_[at] == hash)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The hash that marks an empty place. A term whose hash it is, is not found here but
+    // looked for in the file's second reading, as a term that is no whole name is.
+    static constexpr std::uint64_t empty = 0;
+    // The high bits of a multiplicative mix.
+    size_t place(std::uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15) >> shift_); }
+    std::vector<std::uint64_t> places_;
+    int shift_ = 60;
+};
+
+// The bytes of a cross-reference's term: the line from its second character, as the
+// decoder steps (two bytes for a lead byte that makes a character with the next, one for
+// any other), whatever the first character is.
+std::string_view termBytes(std::string_view line)
+{
+    const size_t first = line.size() >= 2 && !startsCharacter(line, 1) ? 2 : 1;
+    return line.substr(std::min(first, line.size()));
+}
+
+const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
+
+// A blank term is never searched: the jump field ignores a text that trims to nothing.
+bool isBlankTerm(QStringView term)
+{
+    return std::all_of(term.begin(), term.end(), isSpace);
+}
+
+std::u16string_view view(QStringView text)
+{
+    return std::u16string_view(text.utf16(), size_t(text.size()));
+}
+
+// A reading of the file that failed: its errno, ENOMEM for no memory, or 0.
+struct Reading
+{
+    bool failed = false;
+    int error = 0;
+};
+
+// The decoded text of the given lines of the file, in the order of the line numbers, which
+// ascend; a line the file no longer has stays empty.
+Reading readLines(FileAccess &files, const QString &path, const std::vector<qint64> &numbers,
+                  std::vector<QString> &texts)
+{
+    texts.assign(numbers.size(), QString());
+    int error = 0;
+    const std::unique_ptr<LineSource> lines = files.openLines(path, error);
+    if (!lines)
+        return {true, error};
+    std::string_view bytes;
+    qint64 line = 0;
+    size_t next = 0;
+    while (next < numbers.size() && lines->next(bytes)) {
+        if (++line == numbers[next])
+            texts[next++] = decodeCp932(bytes);
+    }
+    return {lines->failed(), lines->error()};
+}
+
+// Looks for each term that is not found yet in every record's headword, two spaces and
+// reading, as the jump search tests them; the records are those of the passing-over walk
+// that the checker follows.
+Reading findInKeys(FileAccess &files, const QString &path,
+                   std::unordered_map<std::u16string_view, bool> &terms)
+{
+    int error = 0;
+    const std::unique_ptr<LineSource> lines = files.openLines(path, error);
+    if (!lines)
+        return {true, error};
+    // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
+    // it cannot match across two keys.
+    constexpr qsizetype keysChunkLength = 1 << 20;
+    QString keys;
+    const auto search = [&] {
+        for (auto &[term, found] : terms) {
+            if (!found)
+                found = QStringMatcher(QStringView(term.data(), qsizetype(term.size())))
+                            .indexIn(keys) >= 0;
+        }
+        keys.resize(0);
+    };
+    RecordWalk walk(passingOverPolicy);
+    std::string_view bytes;
+    while (lines->next(bytes)) {
+        switch (walk.step(markerCodeOf(bytes), endLine(bytes))) {
+        case RecordWalk::Step::Headword:
+            appendCp932(bytes, keys);
+            keys += headwordKeySeparator;
+            break;
+        case RecordWalk::Step::Reading:
+            appendCp932(bytes, keys);
+            keys += u'\r';
+            if (keys.size() >= keysChunkLength)
+                search();
+            break;
+        default:
+            break;
+        }
+    }
+    search();
+    return {lines->failed(), lines->error()};
+}
+
+} // namespace
+
+void CrossReferencePass::line(const Line &l)
+{
+    switch (l.step) {
+    case RecordWalk::Step::Headword:
+        headword_.assign(l.bytes);
+        return;
+    case RecordWalk::Step::Reading:
+        names_.push_back(bytesHash(headword_));
+        names_.push_back(bytesHash(l.bytes));
+        return;
+    case RecordWalk::Step::Body:
+        break;
+    default:
+        return;
+    }
+    if (!l.crossReference())
+        return;
+    const std::string_view term = termBytes(l.bytes);
+    if (isBlankBytes(term)) {
+        findings_.add(Severity::Warning, FindingCode::EmptyCrossReference, l.number,
+                      say(Text::EmptyCrossReference, quoted(l.text())),
+                      Findings::List::CrossReferences);
+        return;
+    }
+    crossReferences_.push_back({bytesHash(term), l.number});
+}
+
+void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
+{
+    if (crossReferences_.empty())
+        return;
+    // Nearly every term is a whole headword or reading, which its hash finds in a set of
+    // the names' hashes: one look each, in the order of the lines.
+    const NameSet names(names_);
+    names_ = {};
+    std::vector<qint64> unresolved;
+    crossReferences_.forEach([&](const CrossReference &x) {
+        if (!names.contains(x.term))
+            unresolved.push_back(x.line);
+    });
+    crossReferences_ = {};
+
+    constexpr size_t batchSize = 4096;
+    std::vector<QString> texts;
+    for (size_t from = 0; from < unresolved.size(); from += batchSize) {
+        const std::vector<qint64> batch(
+            unresolved.begin() + qsizetype(from),
+            unresolved.begin() + qsizetype(std::min(unresolved.size(), from + batchSize)));
+        Reading reading = readLines(files_, path_, batch, texts);
+        std::unordered_map<std::u16string_view, bool> terms; // term -> found
+        if (!reading.failed) {
+            for (const QString &text : texts) {
+                if (text.size() > 1 && !isBlankTerm(crossReferenceTerm(text)))
+                    terms.emplace(view(crossReferenceTerm(text)), false);
+            }
+            reading = findInKeys(files_, path_, terms);
+        }
+        if (reading.failed) {
+            findings_.add(Severity::Error, FindingCode::ReadError, 0,
+                          say(Text::ReadAgainFailed, systemReason(reading.error)));
+            return;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const QString &text = texts[i];
+            const auto it =
+                text.size() > 1 ? terms.find(view(crossReferenceTerm(text))) : terms.end();
+            if (it == terms.end() || it->second)
+                continue; // the file changed under the checker
+            tellDangling(batch[i], text, lost);
+        }
+    }
+}
+
+void CrossReferencePass::tellDangling(qint64 line, const QString &text,
+                                      const std::vector<LostRecord> &lost)
+{
+    const QStringView term = crossReferenceTerm(text);
+    QString message = say(Text::Dangling, quoted(term.toString()), quoted(text));
+    const bool leading = isSpace(term.front());
+    const bool trailing = isSpace(term.back());
+    if (leading && trailing)
+        message += say(Text::DanglingSpaceBoth);
+    else if (leading)
+        message += say(Text::DanglingSpaceStart);
+    else if (trailing)
+        message += say(Text::DanglingSpaceEnd);
+    qint64 cause = 0;
+    for (const LostRecord &r : lost) {
+        if (r.key.contains(term)) {
+            cause = r.cause;
+            message += say(Text::DanglingLost, quoted(r.headword), lineNumber(r.cause));
+            break;
+        }
+    }
+    findings_.add(Severity::Warning, FindingCode::DanglingCrossReference, line, message,
+                  Findings::List::CrossReferences, cause);
+}
+
+} // namespace dictionary::checking

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string_view>
+
+namespace dictionary::checking {
+
+// The lines of one file, as the line reader hands them out.
+class LineSource
+{
+public:
+    virtual ~LineSource() = default;
+    // The next line, valid until the next call; false at the end of the file or when a read
+    // failed (failed() tells).
+    virtual bool next(std::string_view &line) = 0;
+    virtual bool failed() const = 0;
+    // Why the read failed: the errno of the system call (ENOMEM when no memory was left for
+    // the line, EFBIG for a line longer than the reader's ceiling).
+    virtual int error() const = 0;
+    virtual bool lineTooLong() const = 0;
+};
+
+// How the checker reaches the files that it reads: the dictionary and the manual line by
+// line, and a picture whole. The system's files by default; a test puts another in its
+// place to make a read fail where and as it chooses.
+class FileAccess
+{
+public:
+    virtual ~FileAccess() = default;
+
+    // The lines of the ordinary file at path, read from its start; nothing when it cannot
+    // be opened, with error set to the errno of the open, or to 0 when it is no ordinary
+    // file.
+    virtual std::unique_ptr<LineSource> openLines(const QString &path, int &error);
+
+    // Reads the file at path through as the picture loader reads it, keeping nothing, to
+    // tell whether it can be read: 0 when it can, else the errno of the open or the read
+    // that failed (0 too for a file that is no ordinary file, which is missing to the
+    // viewer).
+    virtual int readError(const QString &path);
+};
+
+// The system's files, for a checker given no other.
+FileAccess &systemFiles();
+
+} // namespace dictionary::checking

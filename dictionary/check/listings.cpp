@@ -1,0 +1,100 @@
+#include "dictionary/check/listings.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace dictionary::checking {
+
+Did ListingScan::step(const Line &line)
+{
+    // Most lines are ordinary lines of a body.
+    if (line.kind == BodyLine::Ordinary && line.marker == 0 && walk_.inBody())
+        return Did::TookBody;
+    // Past the last place of the tables, even the first cross-reference or picture line of
+    // a record has no slot to go to.
+    if (walk_.inBody()) {
+        if (line.crossReference() || line.picture()) {
+            if (hits_ == hitCapacity)
+                return stop(Did::StoppedAtCut);
+            if (line.crossReference() && ++related_ > relatedSlots)
+                return stop(Did::StoppedAtOverflow);
+            if (line.picture() && ++pictures_ > pictureSlots)
+                return stop(Did::StoppedAtOverflow);
+        } else if ((line.recordEnd() || line.fileEnd()) && hits_ == hitCapacity) {
+            return stop(Did::StoppedAtCut);
+        }
+    }
+    switch (walk_.step(line.marker, line.kind)) {
+    case RecordWalk::Step::Stopped:
+        return Did::Idle;
+    case RecordWalk::Step::PassedOver:
+        return Did::PassedOver;
+    case RecordWalk::Step::FileEnd:
+        return Did::StoppedAtFileEnd;
+    case RecordWalk::Step::RecordStart:
+        recordLine_ = line.number;
+        related_ = pictures_ = 0;
+        return Did::Started;
+    case RecordWalk::Step::Headword:
+        headword_ = line.text();
+        return Did::TookHeadword;
+    case RecordWalk::Step::Reading:
+        return Did::TookReading;
+    case RecordWalk::Step::Body:
+        return Did::TookBody;
+    case RecordWalk::Step::RecordEnd:
+        ++hits_;
+        return Did::EndedRecord;
+    case RecordWalk::Step::LastLine:
+        ++hits_;
+        return Did::EndedAtFileEnd;
+    }
+    return Did::Idle;
+}
+
+Listings::Listings()
+{
+    for (int code = 1; code <= allCategories; ++code)
+        scans_[size_t(code)] = ListingScan(code);
+}
+
+void Listings::step(const Line &line)
+{
+    stoppedForRoom_ = false;
+    for (int code = 1; code <= allCategories; ++code) {
+        const Did did = scans_[size_t(code)].step(line);
+        did_[size_t(code)] = did;
+        stoppedForRoom_ =
+            stoppedForRoom_ || did == Did::StoppedAtOverflow || did == Did::StoppedAtCut;
+    }
+}
+
+void Listings::end()
+{
+    for (int code = 1; code <= allCategories; ++code)
+        did_[size_t(code)] = scans_[size_t(code)].inRecord() ? Did::TookBody : Did::Idle;
+}
+
+QString Listings::about(const std::vector<int> &codes, PhraseOf phraseOf) const
+{
+    std::vector<std::pair<Phrase, std::vector<int>>> groups;
+    for (int code : codes) {
+        const std::optional<Phrase> phrase = phraseOf(scans_[size_t(code)], did_[size_t(code)]);
+        if (!phrase)
+            continue;
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const auto &g) { return g.first.one == phrase->one; });
+        if (same == groups.end())
+            groups.push_back({*phrase, {code}});
+        else
+            same->second.push_back(code);
+    }
+    QStringList parts;
+    for (const auto &[phrase, group] : groups)
+        parts << listingNames(group) + u' ' + (group.size() > 1 ? phrase.many : phrase.one);
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace dictionary::checking

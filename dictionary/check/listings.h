@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dictionary/check/line.h"
+#include "dictionary/check/messages.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace dictionary::checking {
+
+// The checker's model of the category listings: each listing's walk through the record
+// grammar, with its own policy, followed line by line beside the checker to tell what a
+// mistake does to it.
+
+// What a category listing did with one line.
+enum class Did {
+    Idle,       // it had stopped before the line
+    PassedOver, // its marker scan read the line and went on
+    Started,    // the line is a marker that starts one of its records
+    TookHeadword,
+    TookReading,
+    TookBody,         // a body line, cross-reference and picture lines included
+    EndedRecord,      // the "/" that ends a record
+    EndedAtFileEnd,   // "*end" as the last line of a record's body; the listing goes on
+    StoppedAtFileEnd, // "*end" read by its marker scan
+    StoppedAtOverflow,
+    StoppedAtCut, // the 5002nd entry
+};
+
+// A category listing, followed line by line: which lines start its records, which end it,
+// and where the result tables' capacities stop it.
+class ListingScan
+{
+public:
+    explicit ListingScan(int code = allCategories) : walk_(listingPolicy(code)) {}
+
+    Did step(const Line &line);
+
+    int code() const { return walk_.policy().code; }
+    bool inRecord() const { return walk_.inRecord(); }
+    QString record() const { return recordName(headword_, recordLine_); }
+    qint64 recordLine() const { return recordLine_; }
+
+private:
+    Did stop(Did why)
+    {
+        walk_.stop();
+        return why;
+    }
+
+    RecordWalk walk_;
+    qint64 recordLine_ = 0;
+    QString headword_;
+    int related_ = 0;
+    int pictures_ = 0;
+    int hits_ = 0;
+};
+
+// The listings of codes 1 to 8, index by code (0 unused), and what each did with the last
+// line.
+class Listings
+{
+public:
+    Listings();
+    void step(const Line &line);
+    // After the last line: what the listings did with the end of the file.
+    void end();
+
+    const ListingScan &operator[](int code) const { return scans_[size_t(code)]; }
+    Did did(int code) const { return did_[size_t(code)]; }
+    // Whether a listing stopped at the last line for want of room in the tables.
+    bool stoppedForRoom() const { return stoppedForRoom_; }
+
+    // A phrase about some listings, in its forms for one listing and for several; listings
+    // that did the same are named together: "the G, H and D listings stop here".
+    struct Phrase
+    {
+        QString one;
+        QString many;
+    };
+    using PhraseOf = std::optional<Phrase> (*)(const ListingScan &listing, Did did);
+    QString about(const std::vector<int> &codes, PhraseOf phraseOf) const;
+
+private:
+    std::array<ListingScan, 9> scans_;
+    std::array<Did, 9> did_{};
+    bool stoppedForRoom_ = false;
+};
+
+inline const std::vector<int> everyListing = {1, 2, 3, 4, 5, 6, 7, 8};
+
+} // namespace dictionary::checking

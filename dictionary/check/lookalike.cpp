@@ -1,0 +1,62 @@
+#include "dictionary/check/lookalike.h"
+
+#include "dictionary/check/messages.h"
+
+#include <QStringList>
+
+namespace dictionary::checking {
+
+LookAlikeLine lookAlike(const Line &line)
+{
+    // The longest look-alike worth telling is a full-width "＊ｅｎｄ" with a few spaces.
+    if (line.bytes.empty() || line.bytes.size() > 16 || line.marker || line.recordEnd() ||
+        line.fileEnd())
+        return {};
+    const QString &text = line.text();
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    QString folded;
+    bool fullWidth = false;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            folded += QChar(char16_t(c - 0xFEE0));
+            fullWidth = true;
+        } else {
+            folded += QChar(c);
+        }
+    }
+
+    LookAlikeLine found;
+    const char upper = folded.size() == 1 ? folded[0].toUpper().toLatin1() : '\0';
+    if (markerCode(upper) != 0) {
+        found.kind = LookAlike::Marker;
+    } else if (folded == QLatin1StringView(recordEndLine)) {
+        found.kind = LookAlike::RecordEnd;
+    } else if (folded.compare(QLatin1StringView(fileEndLine), Qt::CaseInsensitive) == 0) {
+        found.kind = LookAlike::FileEnd;
+    } else {
+        return {};
+    }
+
+    QStringList why;
+    if (begin > 0)
+        why << say(Text::LookAlikeSpaceBefore);
+    if (end < text.size())
+        why << say(Text::LookAlikeSpaceAfter);
+    if (fullWidth)
+        why << say(Text::LookAlikeFullWidth);
+    if (found.kind == LookAlike::Marker && folded[0].isLower())
+        why << say(Text::LookAlikeLowerCase);
+    if (found.kind == LookAlike::FileEnd && folded != QLatin1StringView(fileEndLine))
+        why << say(Text::LookAlikeCapitals);
+    found.why = why.join(QStringLiteral(", "));
+    return found;
+}
+
+} // namespace dictionary::checking
