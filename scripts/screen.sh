@@ -51,6 +51,7 @@ screen_start() {
     cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
     if ! xauth -q -f "$auth" add :0 . "$cookie" 2>"$screen_dir/xvfb.log"; then
         screen_fail "xauth could not write the authority file"
+        screen_stop
         return "$screen_unavailable"
     fi
     # -displayfd: the server takes the first free display itself (its lock file is made
@@ -69,6 +70,7 @@ screen_start() {
             wait "$screen_pid" || status=$?
             screen_pid=
             screen_fail "Xvfb ended with status $status before it gave a display"
+            screen_stop
             return "$screen_unavailable"
         fi
         if [ "$SECONDS" -ge "$end" ]; then
