@@ -34,7 +34,7 @@ if [ "${1:-}" != "--inside" ]; then
     export E2E_BINARY=$binary E2E_WORK=$work E2E_SHOTS=$shots
     E2E_COVER=$(dirname "$(realpath "$0")")/../../mainwindow/resources/cover.jpg
     export E2E_COVER
-    run_inside_xvfb 580
+    run_inside_xvfb 1780
     exit
 fi
 

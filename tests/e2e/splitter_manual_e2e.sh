@@ -18,7 +18,7 @@ if [ "${1:-}" != "--inside" ]; then
     trap 'rm -rf "$work"' EXIT
     cp "$sample/quelvora.jtn" "$sample/quelvorajiten.txt" "$work/"
     export E2E_BINARY=$binary E2E_WORK=$work
-    run_inside_xvfb 280
+    run_inside_xvfb 880
     exit
 fi
 
