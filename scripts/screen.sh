@@ -142,7 +142,8 @@ screen_run() {
         exit 2
     }
     screen_child=
-    trap '[ -z "$screen_child" ] || kill "$screen_child" 2>/dev/null; screen_stop' EXIT
+    # A command already ended by the same signal is no failure here (set -e).
+    trap '[ -z "$screen_child" ] || kill "$screen_child" 2>/dev/null || true; screen_stop' EXIT
     trap 'exit 143' TERM
     trap 'exit 130' INT
     trap 'exit 129' HUP

@@ -91,8 +91,13 @@ grep -q '^screen: Xvfb: .*Invalid screen configuration' "$work/err" ||
     fail "Xvfb's own log was not shown: $(cat "$work/err")"
 [ ! -e "$work/ran" ] || fail "the command ran without a screen"
 
-echo "4. ended by a signal"
-"$with_screen" sleep 300 2>"$work/err" &
+echo "4. ended by a signal, alone and with its command (as a timeout ends a process group)"
+for group in 0 1; do
+if [ "$group" = 1 ]; then
+    setsid "$with_screen" sleep 300 2>"$work/err" &
+else
+    "$with_screen" sleep 300 2>"$work/err" &
+fi
 runner=$!
 server=
 for ((i = 0; i < 1200; i++)); do
@@ -101,7 +106,8 @@ for ((i = 0; i < 1200; i++)); do
     sleep 0.1
 done
 [ -n "$server" ] || fail "no server and command seen under with-screen within 120 s"
-kill -TERM "$runner"
+authority=$(tr '\0' '\n' <"/proc/$server/cmdline" | grep -A1 -x -- -auth | tail -n 1)
+if [ "$group" = 1 ]; then kill -TERM -- "-$runner"; else kill -TERM "$runner"; fi
 status=0
 wait "$runner" || status=$?
 [ "$status" -eq 143 ] || fail "with-screen ended by SIGTERM gave status $status, not 143"
@@ -112,6 +118,9 @@ if [ -n "$server" ]; then
     done
     ! kill -0 "$server" 2>/dev/null || fail "the server ($server) still runs 60 s after its run was ended"
 fi
+[ -n "$authority" ] && [ ! -e "$(dirname "$authority")" ] ||
+    fail "the server's files ($authority) are left behind after its run was ended"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "screen_test: every case holds"
