@@ -3,14 +3,17 @@
 //
 //   mapwait PROGRAM [ARGS...]
 //
-// The program is ended once its window is mapped. Exit status 1 when no window was mapped
-// within 30 seconds or the program could not start.
+// The program's output is dropped. The program is ended once its window is mapped. Exit status 1, with what it waited for,
+// when no window was mapped within 120 seconds (a bound that only ends a run that would
+// wait for ever: a busy machine maps the window in seconds) or the program could not start.
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +35,26 @@ int main(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        // The program's own output is not mapwait's: its stderr keeps only mapwait's words.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
         execvp(argv[1], argv + 1);
         _exit(127);
     }
-    alarm(30); // ends mapwait, and with it the measurement, if no window ever shows
+    // Ends mapwait, and with it the measurement, if no window ever shows.
+    static const char *program = argv[1];
+    static pid_t started = child;
+    std::signal(SIGALRM, [](int) {
+        // Only async-signal-safe calls here.
+        const char head[] = "mapwait: no window was mapped within 120 s by ";
+        (void)!write(STDERR_FILENO, head, sizeof head - 1);
+        (void)!write(STDERR_FILENO, program, std::strlen(program));
+        (void)!write(STDERR_FILENO, "\n", 1);
+        kill(started, SIGKILL);
+        _exit(1);
+    });
+    alarm(120);
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);

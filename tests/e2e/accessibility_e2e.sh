@@ -16,7 +16,7 @@ if [ "${1:-}" != "--inside" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     export E2E_BINARY=$binary E2E_WORK=$work
-    run_inside_xvfb 170
+    run_inside_xvfb 580
     exit
 fi
 

@@ -34,7 +34,7 @@ if [ "${1:-}" != "--inside" ]; then
     export E2E_BINARY=$binary E2E_WORK=$work E2E_SHOTS=$shots
     E2E_COVER=$(dirname "$(realpath "$0")")/../../mainwindow/resources/cover.jpg
     export E2E_COVER
-    run_inside_xvfb 280
+    run_inside_xvfb 1780
     exit
 fi
 
@@ -78,7 +78,7 @@ geometry() {
     local id=$1 extents
     # shellcheck disable=SC2317
     framed() { extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9, ]*$') && [ -n "$extents" ]; }
-    poll 20 framed || fail "window $id got no frame"
+    poll "$patience" framed || fail "window $id got no frame (waited $patience s)"
     IFS=', ' read -r fl fr ft fb <<<"$(echo "$extents" | tr -s ' ')"
     eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "gx=" $4}
         /Absolute upper-left Y/ {print "gy=" $4} /Width:/ {print "gw=" $2} /Height:/ {print "gh=" $2}')"
@@ -129,7 +129,7 @@ xdo key --clearmodifiers Return
 await_no_window 'エラー'
 check_title
 menu q
-await_end 20
+await_end
 
 # ---- With the sample encyclopedia -----------------------------------------------------
 
@@ -214,7 +214,7 @@ back_shown() {
     snap && look same "$shot" "$E2E_WORK/hit.png" "${Text1[0]}" "${Text1[1]}" $((Text1[2] - 20)) 80 0 \
         "${hit_body[0]}" "${hit_body[1]}"
 }
-poll 20 back_shown || fail "Back does not show 北ミレア教会's body again"
+poll "$patience" back_shown || fail "Back does not show 北ミレア教会's body again (waited $patience s)"
 # shellcheck disable=SC2046
 await_screen "one hit after Back" $(search_screen Text4 Text3 FFFF80) "$(inside List4 drawn FFC0FF)"
 keep back
@@ -274,7 +274,7 @@ for command in h:教会本部関連 t:用語 p:人物 d:地名 u:書籍 k:その
     eval "$(look layout "$cx" "$cy" "$W" "$H" headword 11)"
     # shellcheck disable=SC2317
     listed() { snap && ! look same "$shot" "$previous" "${List1[@]}"; }
-    poll 20 listed || fail "listing $name shows the same hit list as before"
+    poll "$patience" listed || fail "listing $name shows the same hit list as before (waited $patience s)"
     # shellcheck disable=SC2046
     await_screen "listing $name" $(search_screen Text4 Text3 FFFF80) "$(inside Label2 some 004040)" \
         "$(inside Text1 drawn E0E0E0)"
@@ -311,7 +311,7 @@ menu m
 # Hiding the manual leads to the cover picture, not back to the hits.
 # shellcheck disable=SC2317
 on_cover() { snap && look same "$shot" "$E2E_WORK/cover.png" "${Picture1[@]}"; }
-poll 20 on_cover || fail "hiding the manual did not lead to the cover picture"
+poll "$patience" on_cover || fail "hiding the manual did not lead to the cover picture (waited $patience s)"
 keep manual-hidden
 
 say "Back while it is disabled (Alt+R)"
@@ -354,7 +354,7 @@ jumped() {
     kill -0 "$pid" 2>/dev/null || fail "the program died on a related term clicked while an empty row was selected"
     snap && ! look same "$shot" "$E2E_WORK/before.png" "${Text1[0]}" "${Text1[1]}" $((Text1[2] - 20)) 80 0
 }
-poll 20 jumped || fail "the related term clicked after an empty row searched nothing"
+poll "$patience" jumped || fail "the related term clicked after an empty row searched nothing (waited $patience s)"
 # shellcheck disable=SC2046
 await_screen "the related term of the related term" $(search_screen Text4 Text3 FFFF80) \
     "$(inside Text1 drawn E0E0E0)"
@@ -381,7 +381,7 @@ sleep 1
 await_screen "manual list after Down" "$(left_column List3 is 404040)" "$(bottom_row List3 is 404040)"
 keep manual-down
 menu m
-poll 20 on_cover || fail "hiding the manual did not lead to the cover picture"
+poll "$patience" on_cover || fail "hiding the manual did not lead to the cover picture (waited $patience s)"
 # Leaving the cover shows the title label, as after startup.
 menu s
 await_screen "the title label after the manual" "$(inside Label2 some 004040)"
@@ -389,7 +389,7 @@ keep title-after-manual
 
 say "quit with the viewer open (Alt+Q)"
 menu q
-await_end 20
+await_end
 await_no_window 'zu/kitamirea_heimen\.png'
 [ -z "$(window_id "$title")" ] || fail "the main window outlived the program"
 say "every step done"

@@ -10,21 +10,31 @@
 
 e2e_lib=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
-# need_tools TOOL...: ends the script unless Xvfb, xdotool, ImageMagick's import, xkbcomp,
-# Pillow and the tools named are there.
+# need_tools TOOL...: ends the script unless Xvfb, xauth, xdpyinfo, xdotool, ImageMagick's
+# import, xkbcomp, Pillow and the tools named are there.
 need_tools() {
     local tool
-    for tool in xvfb-run xdotool import xkbcomp "$@"; do
+    for tool in Xvfb xauth xdpyinfo xdotool import xkbcomp "$@"; do
         command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
     done
     /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "e2e: python3-pil is missing (scripts/setup installs it)" >&2; exit 1; }
 }
 
 # run_inside_xvfb SECONDS [WIDTHxHEIGHT]: runs this script again with --inside on a screen of
-# its own, 1280 x 1024 unless a size is given, ended after SECONDS. -a takes a free display,
-# so that other runs under Xvfb can go on beside this one.
+# its own, 1280 x 1024 unless a size is given (scripts/with-screen: other runs under Xvfb can go on beside this one), ended after
+# SECONDS, a bound that only stops a run that hangs: every wait inside has its own limit and
+# tells what it waited for. No screen (status 69) is told as such; the program did not run.
 run_inside_xvfb() {
-    timeout "$1" xvfb-run -a -s "-screen 0 ${2:-1280x1024}x24 -nolisten tcp" "$0" --inside
+    local status=0
+    timeout "$1" "$e2e_lib/../../scripts/with-screen" --size "${2:-1280x1024}x24" "$0" --inside || status=$?
+    case $status in
+        124)
+            echo "e2e: the run did not end within $1 s" >&2
+            [ -s "$E2E_WORK/program.log" ] && sed 's/^/e2e: program: /' "$E2E_WORK/program.log" >&2
+            ;;
+        69) echo "e2e: no screen could be had (Xvfb's log above); the program was not run" >&2 ;;
+    esac
+    return "$status"
 }
 
 # ---- Inside Xvfb ------------------------------------------------------------------------
@@ -47,8 +57,17 @@ fail() {
     exit 1
 }
 
-# xdo ARGS: xdotool, ended if it waits for something that never comes.
-xdo() { timeout 10 xdotool "$@"; }
+# How long a wait for something on the screen goes on before it gives up, in seconds: a
+# machine busy with builds can take 20 s to map a window; a wait that is met ends at once.
+patience=90
+
+# xdo ARGS: xdotool, ended (and told) if it waits for something that never comes.
+xdo() {
+    local status=0
+    timeout "$patience" xdotool "$@" || status=$?
+    [ "$status" -ne 124 ] || fail "xdotool $* did not end within $patience s"
+    return "$status"
+}
 
 # poll SECONDS COMMAND...: runs the command until it succeeds, for at most SECONDS seconds.
 poll() {
@@ -69,37 +88,36 @@ start_window_manager() {
     trap 'kill "$wm" 2>/dev/null; [ -z "$pid" ] || kill "$pid" 2>/dev/null' EXIT
     # shellcheck disable=SC2317
     managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    poll 20 managed || fail "the window manager did not start"
+    poll "$patience" managed || fail "the window manager did not start within $patience s"
 }
 
 # window_id NAME: the visible window whose whole name is NAME (a pattern), if there is one.
 window_id() { xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-# await_window NAME: waits up to 40 s for that window and prints its id. A machine busy with
-# other builds can take 20 s to map a window; a program that ended before it did is told apart.
+# await_window NAME: waits for that window and prints its id. A program that ended before it
+# showed is told apart, and ends the wait.
 await_window() {
     local id=
     # shellcheck disable=SC2317
-    found() { id=$(window_id "$1") && [ -n "$id" ]; }
-    if ! poll 40 found "$1"; then
-        if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+    found() {
+        id=$(window_id "$1") && [ -n "$id" ] && return 0
+        [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null ||
             fail "the program ended before a window named '$1' appeared"
-        fi
-        fail "no window named '$1' appeared"
-    fi
+        return 1
+    }
+    poll "$patience" found "$1" || fail "no window named '$1' appeared within $patience s"
     echo "$id"
 }
 await_no_window() {
     # shellcheck disable=SC2317
     gone() { [ -z "$(window_id "$1")" ]; }
-    poll 20 gone "$1" || fail "the window named '$1' is still there"
+    poll "$patience" gone "$1" || fail "the window named '$1' is still there after $patience s"
 }
 
-# await_end SECONDS: waits that long at most for the program to end after Alt+Q, and checks
-# that it ended well.
+# await_end: waits for the program to end after Alt+Q, and checks that it ended well.
 await_end() {
     # shellcheck disable=SC2317
     ended() { ! kill -0 "$pid" 2>/dev/null; }
-    poll "$1" ended || fail "the program is still running after Alt+Q"
+    poll "$patience" ended || fail "the program is still running $patience s after Alt+Q"
     local status=0
     wait "$pid" || status=$?
     pid=
@@ -112,14 +130,27 @@ await_end() {
 # good, before the program starts: bind_characters CHARACTER..., six at the most.
 bound_characters=
 bind_characters() {
-    local keymap=$E2E_WORK/keymap.xkb spare=(FK13 FK14 FK15 FK16 FK17 FK18) i=0 character
+    local keymap=$E2E_WORK/keymap.xkb log=$E2E_WORK/xkbcomp.log i=0 character
+    local spare=(FK13 FK14 FK15 FK16 FK17 FK18) keysyms=()
     [ "$#" -le "${#spare[@]}" ] || fail "only ${#spare[@]} characters can be bound"
-    xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null
+    # Warnings (keysyms the server lacks) are left out; errors are told.
+    xkbcomp -w 0 -xkb "$DISPLAY" "$keymap" 2>"$log" ||
+        fail "xkbcomp could not read the keymap: $(cat "$log")"
     for character in "$@"; do
-        sed -i "s/key <${spare[i]}> *{[^}]*};/key <${spare[i]}> { [ $(printf 'U%04X' "'$character") ] };/" "$keymap"
+        keysyms+=("$(printf 'U%04X' "'$character")")
+        sed -i "s/key <${spare[i]}> *{[^}]*};/key <${spare[i]}> { [ ${keysyms[i]} ] };/" "$keymap"
         i=$((i + 1))
     done
-    xkbcomp "$keymap" "$DISPLAY" 2>/dev/null
+    xkbcomp -w 0 "$keymap" "$DISPLAY" 2>"$log" ||
+        fail "xkbcomp could not load the keymap: $(cat "$log")"
+    # The server holds the keys as bound (a server that reset would have dropped them).
+    xkbcomp -w 0 -xkb "$DISPLAY" "$keymap" 2>"$log" ||
+        fail "xkbcomp could not read the keymap back: $(cat "$log")"
+    for ((i = 0; i < $#; i++)); do
+        grep -Eq "key <${spare[i]}> *\{ *\[ *${keysyms[i]} *\] *\};" "$keymap" ||
+            fail "the server's keymap does not bind ${keysyms[i]} to <${spare[i]}>:" \
+                "$(grep "key <${spare[i]}>" "$keymap")"
+    done
     bound_characters+=$(printf '%s' "$@")
 }
 
@@ -136,17 +167,21 @@ type_text() {
 }
 
 # snap: a screenshot of the whole screen, to $shot.
-snap() { timeout 20 import -window root "$shot"; }
+snap() {
+    local status=0
+    timeout "$patience" import -window root "$shot" || status=$?
+    [ "$status" -ne 124 ] || fail "no screenshot was taken within $patience s"
+    return "$status"
+}
 
 look() { /usr/bin/python3 "$e2e_lib/look.py" "$@"; }
 
-# await_screen WHAT SPEC...: takes screenshots until every probe (see look.py) holds, 20 s at
-# most.
+# await_screen WHAT SPEC...: takes screenshots until every probe (see look.py) holds.
 await_screen() {
     local what=$1
     shift
     # shellcheck disable=SC2317
     attempt() { snap && look probe "$shot" "$@" >"$E2E_WORK/why"; }
-    poll 20 attempt "$@" || fail "$what: $(cat "$E2E_WORK/why")"
+    poll "$patience" attempt "$@" || fail "$what, not seen within $patience s: $(cat "$E2E_WORK/why")"
 }
 

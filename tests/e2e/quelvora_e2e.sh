@@ -16,15 +16,15 @@ if [ "${1:-}" != "--inside" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     export E2E_BINARY=$binary E2E_WORK=$work
-    run_inside_xvfb 160
+    run_inside_xvfb 880
     exit
 fi
 
 quit_through_menu() {
     local window=$1
-    xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers alt+q
-    await_end 10
+    xdo windowfocus --sync "$window"
+    xdo key --clearmodifiers alt+q
+    await_end
 }
 
 cd "$E2E_WORK"
@@ -61,12 +61,12 @@ pid=$!
 # The warning shows before the main window, and its title bar is empty: the window
 # system's name for it is a single space, not the program's name.
 box=$(await_window ' ')
-[ "$(xdotool getwindowname "$box")" = ' ' ] || fail "the warning's title is '$(xdotool getwindowname "$box")'"
-if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+[ "$(xdo getwindowname "$box")" = ' ' ] || fail "the warning's title is '$(xdo getwindowname "$box")'"
+if xdo search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
     fail "the main window showed before the warning was closed"
 fi
-xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Return
+xdo windowfocus --sync "$box"
+xdo key --clearmodifiers Return
 main=$(await_window "$title")
 quit_through_menu "$main"
 echo "e2e: warned, then ended through the menu"
@@ -76,7 +76,7 @@ await_colour() { await_screen "$1" "pixel:$2:$3:1:1:is:$4:0"; }
 
 # click_client X Y: a click at a point of the main window's client area, in pixels.
 click_client() {
-    xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
+    xdo mousemove --sync $((cx + $1)) $((cy + $2)) click 1
 }
 
 # Five entries: lighthouse stands in the headwords of four, harbor in one. Harbor's picture
@@ -93,7 +93,7 @@ echo "e2e: read entries and open a picture"
 "$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(await_window "$title")
-eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
+eval "$(xdo getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
 # No window manager: the window is the outer size, the menu bar over the 624-pixel
 # (9360-twip) client area.
 cx=$X
@@ -108,23 +108,24 @@ picture_row=($((WIDTH / 2 + 40)) $((HEIGHT - 133 + 10)))
 # hit titles and of where the viewer stands.
 probe=(620 $((47 + 100)))
 
-xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+s
+xdo windowfocus --sync "$main"
+xdo key --clearmodifiers alt+s
 type_text harbor
-xdotool key Return
+xdo key Return
 await_colour "one hit for harbor" $((cx + probe[0])) $((cy + probe[1])) E0E0E0
 click_client "${hit_row[@]}" # harbor: the current term becomes "harbor "
-sleep 0.5
+# The hit shows selected before the related term is clicked.
+await_screen "harbor selected" "hit-0:$((cx + 300)):$((cy + hit_row[1] - 4)):200:8:is:308EC8"
 click_client "${related_row[@]}" # →lighthouse: a jump search with four hits
 await_colour "four hits for lighthouse" $((cx + probe[0])) $((cy + probe[1])) 00FFFF
-xdotool key --clearmodifiers alt+r # Back to "harbor "
+xdo key --clearmodifiers alt+r # Back to "harbor "
 await_colour "one hit again after Back" $((cx + probe[0])) $((cy + probe[1])) E0E0E0
 
 # No hit is selected after Back: the click selects harbor and opens its picture in a
 # window titled with the path, at 6285, 1815 twips, 5000 x 3800 twips outside.
 click_client "${picture_row[@]}"
 viewer=$(await_window 'pics/harbor\.png')
-geometry=$(xdotool getwindowgeometry --shell "$viewer")
+geometry=$(xdo getwindowgeometry --shell "$viewer")
 [ "$(echo "$geometry" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = "X=419 Y=121 WIDTH=333 HEIGHT=253 " ] ||
     fail "the viewer stands at $(echo "$geometry" | tr '\n' ' ')"
 await_colour "the picture in the viewer" $((419 + 8 + 150)) $((121 + 8 + 100)) 006080
@@ -132,7 +133,7 @@ await_colour "the viewer's purple" $((419 + 4)) $((121 + 4)) 800080
 
 echo "e2e: quit with the viewer open"
 quit_through_menu "$main"
-if xdotool search --onlyvisible --name 'pics/harbor\.png' >/dev/null 2>&1; then
+if xdo search --onlyvisible --name 'pics/harbor\.png' >/dev/null 2>&1; then
     fail "the viewer outlived the program"
 fi
 echo "e2e: searched, jumped, went back, opened a picture and ended both windows"

@@ -39,7 +39,7 @@ if [ "${1:-}" != "--inside" ]; then
         echo "e2e: screen $size, $scale"
         export E2E_TEST=$test_binary E2E_BINARY=$binary E2E_SAMPLE=$sample E2E_WORK=$work \
             E2E_SHOTS=$shots E2E_SIZE=$size E2E_SCALE=$scale
-        run_inside_xvfb 200 "$size" || status=1
+        run_inside_xvfb 340 "$size" || status=1
         rm -rf "$work"
     done
     exit "$status"

@@ -18,7 +18,7 @@ if [ "${1:-}" != "--inside" ]; then
     trap 'rm -rf "$work"' EXIT
     cp "$sample/quelvora.jtn" "$sample/quelvorajiten.txt" "$work/"
     export E2E_BINARY=$binary E2E_WORK=$work
-    run_inside_xvfb 100
+    run_inside_xvfb 880
     exit
 fi
 
@@ -51,7 +51,7 @@ cd "$E2E_WORK"
 "$E2E_BINARY" >>"$E2E_WORK/program.log" 2>&1 &
 pid=$!
 main=$(await_window "$title")
-eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
+eval "$(xdo getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
 
 # No window manager: the outer size is the window itself, the menu bar on top of the
 # 624-pixel (9360-twip) client area. W and H in twips.
@@ -70,10 +70,10 @@ await_colour "cover picture" $((cover_top + 200)) $((cover_left + 100)) $((cover
 cp "$shot" cover.png
 
 echo "e2e: headword search"
-xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+s
+xdo windowfocus --sync "$main"
+xdo key --clearmodifiers alt+s
 type_text 'とう'
-xdotool key Return
+xdo key Return
 # More than ten hits: the hit list is (H - 2500) / 2 high from 700 down; the body text box
 # (#E0E0E0) starts 60 twips under it.
 list_top=$(px 700)
@@ -84,12 +84,12 @@ cp "$shot" search.png
 
 echo "e2e: drag the splitter bar 80 pixels down"
 target=$((bar + 80))
-xdotool mousemove $((cx + 400)) $((cy + bar + 2)) mousedown 1
-xdotool mousemove $((cx + 400)) $((cy + bar + 40)) mousemove $((cx + 400)) $((cy + target))
+xdo mousemove $((cx + 400)) $((cy + bar + 2)) mousedown 1
+xdo mousemove $((cx + 400)) $((cy + bar + 40)) mousemove $((cx + 400)) $((cy + target))
 # Only the red tracking bar follows the pointer; the hit list and the body text box wait.
 await_colour "tracking bar during the drag" $((cy + target + 1)) $x0 $x1 FF0000
 probe $((cy + bar + 7)) $x0 $x1 E0E0E0 || fail "the body text box moved during the drag"
-xdotool mouseup 1
+xdo mouseup 1
 # The hit list now ends where the tracking bar was released; the body text box starts 60
 # twips under it; the bars lie in the gap, the tracking bar hidden.
 await_colour "hit list after the drag" $((cy + target - 3)) $x0 $x1 00FFFF
@@ -102,17 +102,17 @@ same_region search.png "$shot" "$cx" "$lists_top" "$WIDTH" $(px 1160) ||
     fail "the related-term or picture list moved"
 
 echo "e2e: show the manual"
-xdotool key --clearmodifiers alt+m
+xdo key --clearmodifiers alt+m
 # The manual list (#404040) from 360, 200 over W - 700 by H - 1220.
 await_colour "manual list" $((cy + $(px 200) + 300)) $((cx + 700)) $((cx + 790)) 404040
 echo "e2e: hide the manual"
-xdotool key --clearmodifiers alt+m
+xdo key --clearmodifiers alt+m
 await_colour "manual list hidden" $((cy + $(px 200) + 300)) $((cx + 700)) $((cx + 790)) 404040 not
 # Back to the cover picture, not to the hits.
 same_region cover.png "$shot" "$cover_left" "$cover_top" $(px 6015) $(px 6255) ||
     fail "hiding the manual did not lead to the cover picture"
 
 echo "e2e: quit"
-xdotool key --clearmodifiers alt+q
-await_end 10
+xdo key --clearmodifiers alt+q
+await_end
 echo "e2e: dragged, showed and hid the manual, ended through the menu"

@@ -84,6 +84,8 @@ def check_long_lines(browser, jtntool, work, failures):
             failures.append(f"{name}: readyState is {state}")
         if width != 375 or scroll > width:
             failures.append(f"{name}: {scroll} pixels wide in a page of {width}")
+# How long a wait for the page goes on before it gives up, in seconds.
+PATIENCE = 90
 
 
 def main():
@@ -94,6 +96,7 @@ def main():
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
         from selenium.webdriver.support.ui import WebDriverWait
+        from selenium.common.exceptions import TimeoutException
     except ImportError:
         print("skipped: python3-selenium is not installed (scripts/setup installs it)")
         return SKIP
@@ -119,9 +122,15 @@ def main():
     browser = webdriver.Chrome(service=Service(driver_path), options=options)
     failures = []
 
+    def await_(what, condition):
+        # Waits for the condition; a page that is met goes on at once, and a machine busy with
+        # builds may take many seconds. Gives up saying what it waited for.
+        WebDriverWait(browser, PATIENCE).until(
+            condition, message=f"{what}: not seen within {PATIENCE} s (at {browser.current_url})")
+
     def check_page(what):
-        WebDriverWait(browser, 20).until(
-            lambda b: b.execute_script("return document.readyState") == "complete")
+        await_(f"{what} loaded",
+               lambda b: b.execute_script("return document.readyState") == "complete")
         broken = browser.execute_script(
             "return Array.from(document.images)"
             ".filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.src)")
@@ -145,9 +154,8 @@ def main():
         field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
         field.send_keys("油壺")
         field.send_keys(Keys.ENTER)
-        WebDriverWait(browser, 20).until(lambda b: b.current_url.split("?")[0].endswith("/search.html"))
-        WebDriverWait(browser, 20).until(
-            lambda b: len(b.find_elements(By.CSS_SELECTOR, "#hits a")) > 0)
+        await_("the search page", lambda b: b.current_url.split("?")[0].endswith("/search.html"))
+        await_("hits for 油壺", lambda b: len(b.find_elements(By.CSS_SELECTOR, "#hits a")) > 0)
         check_page("search page")
         hits = [a.text for a in browser.find_elements(By.CSS_SELECTOR, "#hits a")]
         # Headword or reading, in file order, as the window's headword search lists them.
@@ -156,7 +164,7 @@ def main():
         browser.save_screenshot(os.path.join(work, "search.png"))
 
         browser.find_elements(By.CSS_SELECTOR, "#hits a")[0].click()
-        WebDriverWait(browser, 20).until(lambda b: "#e" in b.current_url)
+        await_("the entry of the first hit", lambda b: "#e" in b.current_url)
         check_page("entry page")
         anchor = browser.current_url.split("#", 1)[1]
         entry = browser.find_element(By.ID, anchor)
@@ -170,13 +178,15 @@ def main():
         # Its cross-reference →油蔵 leads to that entry.
         link = next(a for a in entry.find_elements(By.CSS_SELECTOR, ".related a") if a.text == "→油蔵")
         link.click()
-        WebDriverWait(browser, 20).until(lambda b: b.current_url.split("#", 1)[-1] != anchor)
+        await_("the entry of →油蔵", lambda b: b.current_url.split("#", 1)[-1] != anchor)
         check_page("cross-reference")
         target = browser.find_element(By.ID, browser.current_url.split("#", 1)[1])
         if not target.find_element(By.TAG_NAME, "h2").text.startswith("油蔵 《"):
             failures.append("the cross-reference did not lead to 油蔵")
 
         check_long_lines(browser, jtntool, work, failures)
+    except TimeoutException as timeout:
+        failures.append(timeout.msg)
     finally:
         browser.quit()
         shutil.rmtree(profile, ignore_errors=True)

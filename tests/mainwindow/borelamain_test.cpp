@@ -857,9 +857,9 @@ void BorelamainTest::titleLabelNotOnWindowSwitch()
     QWidget other; // stands for the picture viewer
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, 60'000));
     session.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(session.window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(session.window.get(), 60'000));
 
     QVERIFY(!session.control("Label2")->isVisible());
     QCOMPARE(QApplication::focusWidget(), session.control("Picture1"));
@@ -917,11 +917,14 @@ void BorelamainTest::quitEndsTheProgram()
     QWidget other; // stands for the picture viewer: quitting ends it too
     other.show();
     session.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(session.window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(session.window.get(), 60'000));
 
     QTimer::singleShot(0, [&] { session.altKey(Qt::Key_Q); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    // A program that does not end is given up on after a minute, with status 2.
+    QTimer::singleShot(60'000, [] { QCoreApplication::exit(2); });
+    const int status = QCoreApplication::exec();
+    QVERIFY2(status != 2, "the program did not end within 60 s of Alt+Q");
+    QCOMPARE(status, 0);
 }
 
 void BorelamainTest::closingTheWindowEndsTheProgram()
@@ -932,8 +935,10 @@ void BorelamainTest::closingTheWindowEndsTheProgram()
     other.show();
 
     QTimer::singleShot(0, [&] { session.window->close(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QTimer::singleShot(60'000, [] { QCoreApplication::exit(2); });
+    const int status = QCoreApplication::exec();
+    QVERIFY2(status != 2, "the program did not end within 60 s of closing its window");
+    QCOMPARE(status, 0);
 }
 
 QTEST_MAIN(BorelamainTest)

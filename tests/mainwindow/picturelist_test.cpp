@@ -173,7 +173,7 @@ void PictureListTest::viewerSizeAndPlace()
     const QLabel *area = viewer->findChild<QLabel *>("Picture1");
     QCOMPARE(area->geometry(), QRect(8, 8, 300, 200));
     QCOMPARE(area->pixmap().size(), QSize(300, 200));
-    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QVERIFY(QTest::qWaitForWindowActive(viewer, 60'000));
 }
 
 void PictureListTest::secondClickReplacesTheFirst()
@@ -350,13 +350,13 @@ void PictureListTest::viewerIsModeless()
     session.click("List4", 0);
     QWidget *viewer = Session::openViewer();
     QVERIFY(viewer);
-    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QVERIFY(QTest::qWaitForWindowActive(viewer, 60'000));
     QCOMPARE(viewer->parentWidget(), nullptr);
     QVERIFY(!viewer->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
     session.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(session.window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(session.window.get(), 60'000));
     session.click("List2", 0); // →lighthouse
     QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
     QCOMPARE(Session::openViewer(), viewer);
@@ -372,8 +372,11 @@ void PictureListTest::quitEndsTheViewerToo()
     QVERIFY(Session::openViewer());
 
     QTimer::singleShot(0, [&] { session.choose("OWARI"); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    // A program that does not end is given up on after a minute, with status 2.
+    QTimer::singleShot(60'000, [] { QCoreApplication::exit(2); });
+    const int status = QCoreApplication::exec();
+    QVERIFY2(status != 2, "the program did not end within 60 s of the quit command");
+    QCOMPARE(status, 0);
     QCOMPARE(Session::viewerWindows(), 0);
 }
 

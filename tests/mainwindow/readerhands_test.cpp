@@ -106,7 +106,7 @@ void closeViewer(const Session &session)
     if (QWidget *viewer = Session::openViewer()) {
         viewer->close();
         session.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(session.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(session.window.get(), 60'000));
     }
 }
 
@@ -551,11 +551,11 @@ void ReaderHandsTest::viewerClosesFromTheKeyboard()
     run(session, "search harbor; click List4 0");
     QWidget *viewer = Session::openViewer();
     QVERIFY(viewer);
-    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QVERIFY(QTest::qWaitForWindowActive(viewer, 60'000));
 
     QTest::keyClick(viewer, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QTRY_COMPARE(Session::openViewer(), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(Session::openViewer(), nullptr, 60'000);
     QVERIFY(session.window->isVisible());
 }
 

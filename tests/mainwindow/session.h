@@ -86,7 +86,7 @@ public:
                  text("Text4"), parent->findChild<QListWidget *>("List2")->count()});
         });
         window->show();
-        return QTest::qWaitForWindowActive(window.get());
+        return QTest::qWaitForWindowActive(window.get(), 60'000);
     }
 
     template <typename T = QWidget> T *control(const QString &name) const

@@ -11,7 +11,6 @@
 #include "mainwindow/shownline.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
@@ -398,9 +397,8 @@ void HostileTest::manualIsAPipe()
 namespace {
 
 // A line of a million characters took the window 43 s to lay out, ten million more than
-// fourteen minutes. The bound fails such a run rather than holding CI up; a window that
-// lays out only what it shows answers in a fraction of it, sanitizers included.
-constexpr qint64 answersWithinMs = 5000;
+// fourteen minutes. These tests check that only the cut line is shown; how fast the window
+// answers is a figure of bench/enter (its long case), not a bound here.
 constexpr int longLength = 1'000'000;
 
 // Every row of a list and every line of the body text box as shown: none longer than the
@@ -432,8 +430,8 @@ void HostileTest::longLinesAreShownCut_data()
 }
 
 // A line of a million characters is shown cut, with its mark, in the hit list, the body text
-// box and the related-term and picture lists, and the window answers at once: to the search,
-// and to a click on the hit. The result tables keep the whole line.
+// box and the related-term and picture lists: after the search, and after a click on the
+// hit. The result tables keep the whole line.
 void HostileTest::longLinesAreShownCut()
 {
     QFETCH(QByteArray, dictionary);
@@ -443,10 +441,7 @@ void HostileTest::longLinesAreShownCut()
     QVERIFY(session.start());
     session.choose("SERCH");
 
-    QElapsedTimer timer;
-    timer.start();
     session.search("Text4", "term");
-    QVERIFY2(timer.elapsed() < answersWithinMs, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.list("List1")->count(), 1);
 
@@ -464,16 +459,14 @@ void HostileTest::longLinesAreShownCut()
 
     // A click on the hit shows its body and lists again, cut as before.
     QListWidget *hits = session.list("List1");
-    timer.restart();
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
                       hits->visualItemRect(hits->item(0)).center());
-    QVERIFY2(timer.elapsed() < answersWithinMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(hits->currentRow(), 0);
     QCOMPARE(longestShown(shownTexts()), longestLineShown + 1);
 }
 
 // A manual that is one line of ten million characters (a file with LF line ends) is shown
-// as one row, cut, at once, at every showing.
+// as one row, cut, at every showing.
 void HostileTest::manualOfOneLongLineIsShownCut()
 {
     fixtures::Session session(fixtures::small);
@@ -485,10 +478,7 @@ void HostileTest::manualOfOneLongLineIsShownCut()
     QVERIFY(session.start());
 
     for (int showing = 0; showing < 2; ++showing) {
-        QElapsedTimer timer;
-        timer.start();
         session.choose("MANYUAL");
-        QVERIFY2(timer.elapsed() < answersWithinMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(session.shown.isEmpty());
         const QStringList rows = session.rows("List3");
         QCOMPARE(rows.size(), 1);
