@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,7 +35,9 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
         std::string hay(random() % 200, 'a');
         for (char &c : hay)
             c = alphabet[random() % 6];
-        std::string needle(1 + random() % 4, 'a');
+        // Up to four bytes, all looked for; longer, the ends of its first two characters
+        // and its last two bytes.
+        std::string needle(1 + random() % (round % 2 == 0 ? 4 : 12), 'a');
         for (char &c : needle)
             c = alphabet[random() % 6];
         const ByteFinder finder(needle);
@@ -65,6 +68,24 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
             }
             ASSERT_EQ(dictionary::findTwo(hay, first, second, distance, from), expected)
                 << testing::PrintToString(hay) << " " << distance << " " << from;
+        }
+        // Four bytes at offsets from the first, some of them the same, from every place.
+        size_t offsets[4] = {0, random() % 6, random() % 12, random() % 40};
+        std::sort(std::begin(offsets), std::end(offsets));
+        const char values[4] = {alphabet[random() % 6], alphabet[random() % 6],
+                                alphabet[random() % 6], alphabet[random() % 6]};
+        for (size_t from = 0; from <= hay.size() + 1; ++from) {
+            size_t expected = std::string_view::npos;
+            for (size_t i = from; i + offsets[3] < hay.size(); ++i) {
+                if (hay[i] == values[0] && hay[i + offsets[1]] == values[1] &&
+                    hay[i + offsets[2]] == values[2] && hay[i + offsets[3]] == values[3]) {
+                    expected = i;
+                    break;
+                }
+            }
+            ASSERT_EQ(dictionary::findFour(hay, values, offsets, from), expected)
+                << testing::PrintToString(hay) << " " << offsets[1] << " " << offsets[2] << " "
+                << offsets[3] << " " << from;
         }
     }
 }
