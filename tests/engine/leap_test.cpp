@@ -242,6 +242,14 @@ std::string randomDictionary(std::mt19937 &random, size_t size)
         const int crowd = chance(2) ? 22 + int(random() % 2) : chance(2) ? 12 : 0;
         for (int i = 0; i < crowd; ++i)
             out += (crowd >= 22 ? p.arrow : p.picture) + textLine() + "\r\n";
+        // Records nearly crowded, one after another: runs of 22 arrows (or 12 pictures)
+        // that only a line "/" between them splits.
+        if (chance(10)) {
+            for (int n = 11 + int(random() % 11); n > 0; --n)
+                out += p.arrow + textLine() + "\r\n";
+            for (int n = int(random() % 12); n > 0; --n)
+                out += p.picture + textLine() + "\r\n";
+        }
         for (int n = int(random() % 6); n > 0; --n) {
             const int kind = int(random() % 20);
             if (kind == 0)
