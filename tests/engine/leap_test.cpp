@@ -108,6 +108,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
             r += "\x81\xA8X\r\n";
         return r + "/\r\n";
     }();
+    auto arrowRecord = [](int n) {
+        std::string r = "Y\r\nA\r\na\r\n";
+        for (int i = 0; i < n; ++i)
+            r += "\x81\xA8X\r\n";
+        return r + "/\r\n";
+    };
     auto pictures = [](int n) {
         std::string r = "Y\r\nA\r\na\r\n";
         for (int i = 0; i < n; ++i)
@@ -138,6 +144,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
         {"22 cross-references split by a record end do not",
          plain + arrows.substr(0, 64) + "/\r\n" + arrows.substr(64) + taken,
          plain.size() + arrows.size() + 3, true},
+        {"records of 21 cross-references each, one after another, do not",
+         plain + arrowRecord(21) + arrowRecord(21) + arrowRecord(21) + taken,
+         plain.size() + 3 * arrowRecord(21).size(), true},
+        {"22 after records of 11 and 15 stop it at their record",
+         plain + arrowRecord(11) + arrowRecord(15) + arrowRecord(22) + arrowRecord(3) + taken,
+         plain.size() + arrowRecord(11).size() + arrowRecord(15).size(), true},
         {"12 picture lines in one record stop the body search's leap",
          plain + pictures(11) + pictures(12) + taken, plain.size() + pictures(11).size(), true},
         {"11 do not", plain + pictures(11) + pictures(11) + taken,
