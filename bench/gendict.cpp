@@ -1,6 +1,6 @@
 // gendict: writes a synthetic dictionary file for the benchmark.
 //
-//   gendict SIZE_MB OUTPUT [--plant TEXT COUNT] [--plant-body TEXT COUNT]
+//   gendict SIZE_MB OUTPUT [--plant TEXT COUNT] [--plant-body TEXT COUNT] [--prefix-every N]
 //
 // The file is well formed: a title line, records of marker, headword, reading, body lines
 // and "/", then "*end"; code page 932, CR LF line ends. Its content comes from the invented
@@ -10,7 +10,13 @@
 // file, so that a headword search for TEXT has COUNT hits. --plant-body puts TEXT into one
 // body line of exactly COUNT records, so that a body search for it has COUNT hits. Every
 // other record is drawn again until it does not contain the text where that search looks.
-// Without the options the defaults below are planted. The texts are given in UTF-8.
+// Without the options the defaults below are planted. The texts are given in UTF-8. A
+// COUNT written "/N" means one record in N (at least one record).
+//
+// --prefix-every N makes another distribution: short lines (six to eighteen body lines of
+// about a dozen characters, a cross-reference line in about one line of eight), and in
+// about one record in N a body line holds the first two characters of the body text
+// without the rest of it, so that a search for the whole text meets its beginning often.
 //
 // On success it prints, tab-separated, one line each: "records N", "bytes N",
 // "headword TEXT COUNT", "body TEXT COUNT".
@@ -238,6 +244,12 @@ public:
         : v_(v), random_(random), headwordText_(headwordText), bodyText_(bodyText)
     {
     }
+    // Short records, and the body text's beginning in one record in prefixEvery.
+    void makeShort(const Text *prefix, int prefixEvery)
+    {
+        prefix_ = prefix;
+        prefixEvery_ = prefixEvery;
+    }
 
     void make(long number, Plan plan, Record &r)
     {
@@ -251,6 +263,10 @@ public:
         }
         r.bodyLines.clear();
         r.searched = r.headword.text.bytes + r.headword.reading.bytes;
+        if (prefix_ != nullptr) {
+            makeShortBody(plan, r);
+            return;
+        }
 
         const int paragraphs = random_.between(3, 8);
         const int plantedParagraph = plan.body ? random_.below(paragraphs) : -1;
@@ -273,6 +289,32 @@ public:
             const int references = random_.between(1, 3);
             for (int i = 0; i < references; ++i)
                 r.bodyLines.push_back(v_.arrow.bytes + random_.pick(recent_).bytes);
+        }
+    }
+
+    // Six to eighteen short lines, one in eight of them a cross-reference line.
+    void makeShortBody(Plan plan, Record &r)
+    {
+        const int lines = random_.between(6, 18);
+        const int plantedLine = plan.body ? random_.below(lines) : -1;
+        const int prefixLine = random_.below(prefixEvery_) == 0 ? random_.below(lines) : -1;
+        for (int i = 0; i < lines; ++i) {
+            if (!recent_.empty() && i != plantedLine && i != prefixLine && random_.below(8) == 0) {
+                r.bodyLines.push_back(v_.arrow.bytes + random_.pick(recent_).bytes);
+                continue;
+            }
+            Text line;
+            const int length = random_.between(6, 16);
+            while (line.chars < length)
+                line.append(random_.percent(50) ? random_.pick(v_.nouns) : stemOrName().text);
+            if (i == prefixLine) {
+                line.append(*prefix_);
+                line.append(random_.pick(v_.nouns));
+            }
+            if (i == plantedLine)
+                line.append(bodyText_);
+            r.searched += line.bytes;
+            r.bodyLines.push_back(std::move(line.bytes));
         }
     }
 
@@ -422,6 +464,8 @@ private:
     Random &random_;
     const Text &headwordText_;
     const Text &bodyText_;
+    const Text *prefix_ = nullptr;
+    int prefixEvery_ = 0;
     std::vector<Text> recent_;
 };
 
@@ -503,10 +547,12 @@ std::uint64_t recordBytes(const Record &r)
 
 // How many records make a file of about the given size, from the mean size of a sample.
 long recordsFor(std::uint64_t bytes, const Vocabulary &v, const Text &headwordText,
-                const Text &bodyText)
+                const Text &bodyText, const Text *prefix, int prefixEvery)
 {
     Random random(fixedSeed ^ 0x5a5a5a5a5a5a5a5a);
     RecordMaker maker(v, random, headwordText, bodyText);
+    if (prefix != nullptr)
+        maker.makeShort(prefix, prefixEvery);
     constexpr int sample = 4096;
     std::uint64_t total = 0;
     Record r;
@@ -527,6 +573,9 @@ struct Options
     long headwordCount = defaultHeadwordCount;
     const char *bodyText = defaultBodyText;
     long bodyCount = defaultBodyCount;
+    // A count "/N": one record in N (headword, body).
+    long headwordEvery = 0, bodyEvery = 0;
+    long prefixEvery = 0; // 0: the long records without the body text's beginning
 };
 
 bool parseCount(const char *s, long &count)
@@ -547,9 +596,19 @@ bool parse(std::span<char *> args, Options &o)
                 return false;
             const bool body = a == "--plant-body";
             (body ? o.bodyText : o.headwordText) = args[i + 1];
-            if (!parseCount(args[i + 2], body ? o.bodyCount : o.headwordCount))
+            const char *count = args[i + 2];
+            long &every = body ? o.bodyEvery : o.headwordEvery;
+            every = 0;
+            if (*count == '/' && (!parseCount(count + 1, every) || every == 0))
+                return false;
+            if (*count != '/' && !parseCount(count, body ? o.bodyCount : o.headwordCount))
                 return false;
             i += 2;
+        } else if (a == "--prefix-every") {
+            if (i + 1 >= args.size() || !parseCount(args[i + 1], o.prefixEvery) ||
+                o.prefixEvery == 0 || o.prefixEvery > 1000000)
+                return false;
+            i += 1;
         } else if (a.starts_with("--")) {
             return false;
         } else {
@@ -584,15 +643,36 @@ int run(const Options &o)
         }
     }
 
+    // The body text's first two characters (UTF-8 lead bytes start them).
+    Text prefix;
+    if (o.prefixEvery > 0) {
+        const std::string_view whole(o.bodyText);
+        size_t end = 0;
+        for (int chars = 0; end < whole.size(); ++end) {
+            if ((static_cast<unsigned char>(whole[end]) & 0xC0) != 0x80 && chars++ == 2)
+                break;
+        }
+        if (!encoder.encode(whole.substr(0, end), prefix) || prefix.chars != 2 ||
+            prefix.bytes == bodyText.bytes) {
+            std::fprintf(stderr, "gendict: --prefix-every needs a body text of three or more "
+                                 "characters\n");
+            return 1;
+        }
+    }
+
     const auto targetBytes = std::uint64_t(o.megabytes * 1024 * 1024);
-    const long records = recordsFor(targetBytes, v, headwordText, bodyText);
-    if (o.headwordCount > records || o.bodyCount > records) {
+    const long records = recordsFor(targetBytes, v, headwordText, bodyText,
+                                    o.prefixEvery > 0 ? &prefix : nullptr, int(o.prefixEvery));
+    const long headwordCount =
+        o.headwordEvery > 0 ? std::max(1L, records / o.headwordEvery) : o.headwordCount;
+    const long bodyCount = o.bodyEvery > 0 ? std::max(1L, records / o.bodyEvery) : o.bodyCount;
+    if (headwordCount > records || bodyCount > records) {
         std::fprintf(stderr, "gendict: %ld records cannot hold %ld planted texts\n", records,
-                     std::max(o.headwordCount, o.bodyCount));
+                     std::max(headwordCount, bodyCount));
         return 1;
     }
-    const std::vector<bool> headwordPlants = spread(records, o.headwordCount);
-    const std::vector<bool> bodyPlants = spread(records, o.bodyCount);
+    const std::vector<bool> headwordPlants = spread(records, headwordCount);
+    const std::vector<bool> bodyPlants = spread(records, bodyCount);
 
     std::FILE *file = std::fopen(o.output, "wb");
     if (!file) {
@@ -604,6 +684,8 @@ int run(const Options &o)
 
     Random random(fixedSeed);
     RecordMaker maker(v, random, headwordText, bodyText);
+    if (o.prefixEvery > 0)
+        maker.makeShort(&prefix, int(o.prefixEvery));
     Record r;
     for (long i = 0; i < records; ++i) {
         const Plan plan{headwordPlants[size_t(i)], bodyPlants[size_t(i)]};
@@ -632,8 +714,8 @@ int run(const Options &o)
         return 1;
     }
     std::printf("records\t%ld\nbytes\t%llu\nheadword\t%s\t%ld\nbody\t%s\t%ld\n", records,
-                static_cast<unsigned long long>(out.written()), o.headwordText, o.headwordCount,
-                o.bodyText, o.bodyCount);
+                static_cast<unsigned long long>(out.written()), o.headwordText, headwordCount,
+                o.bodyText, bodyCount);
     return 0;
 }
 
@@ -644,7 +726,7 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(std::span<char *>(argv + 1, size_t(argc - 1)), options)) {
         std::fprintf(stderr, "usage: gendict SIZE_MB OUTPUT [--plant TEXT COUNT] "
-                             "[--plant-body TEXT COUNT]\n");
+                             "[--plant-body TEXT COUNT] [--prefix-every N]\n");
         return 2;
     }
     return run(options);

@@ -2,6 +2,7 @@
 
 #include "dictionary/cp932.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +43,35 @@ __attribute__((target("avx2"))) size_t findTwoAvx2(const char *s, size_t n, char
             return i + 32 + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h1))));
         }
         i += 64;
+    }
+    hit = false;
+    return i;
+}
+
+// The four-byte comparison 32 places at a time; like findTwoAvx2, returns where it
+// stopped without a hit when fewer than 32 + offsets[3] bytes are left.
+__attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
+                                                    const char (&values)[4],
+                                                    const size_t (&offsets)[4], size_t i,
+                                                    bool &hit)
+{
+    const __m256i v0 = _mm256_set1_epi8(values[0]), v1 = _mm256_set1_epi8(values[1]),
+                  v2 = _mm256_set1_epi8(values[2]), v3 = _mm256_set1_epi8(values[3]);
+    const size_t d1 = offsets[1], d2 = offsets[2], d3 = offsets[3];
+    while (i + 32 + d3 <= n) {
+        const auto *p = reinterpret_cast<const __m256i *>(s + i);
+        const __m256i x0 = _mm256_loadu_si256(p);
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d1));
+        const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d2));
+        const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d3));
+        const __m256i h =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x0, v0), _mm256_cmpeq_epi8(x1, v1)),
+                             _mm256_and_si256(_mm256_cmpeq_epi8(x2, v2), _mm256_cmpeq_epi8(x3, v3)));
+        if (!_mm256_testz_si256(h, h)) {
+            hit = true;
+            return i + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h))));
+        }
+        i += 32;
     }
     hit = false;
     return i;
@@ -163,18 +193,88 @@ size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from
 
 ByteFinder::ByteFinder(std::string_view needle) : needle_(needle)
 {
-    // A needle of several characters: the last byte of its first character and its last
-    // byte, the trail bytes of two characters where they are two-byte ones, which stand
-    // together far more rarely than any one character does (a kana, or a frequent kanji,
-    // stands on every line). A needle of one character: that character's bytes.
-    const size_t firstEnd =
-        needle.size() >= 2 && isCp932Lead(static_cast<unsigned char>(needle[0])) ? 1 : 0;
-    firstAt_ = firstEnd;
-    secondAt_ = needle.size() - 1;
-    if (secondAt_ <= firstAt_) {
-        firstAt_ = 0;
-        secondAt_ = needle.size() >= 2 ? 1 : 0;
+    // A needle of up to four bytes: all of them. A longer one: the last bytes of its first
+    // two characters and its last two bytes, the trail bytes of the characters at both ends
+    // where they are two-byte ones. Its beginning alone may stand on many lines (a frequent
+    // word that the text starts with), or its end alone; both together stand rarely.
+    const size_t n = needle.size();
+    if (n <= 2) {
+        // A pair (or one byte): the two-byte search.
+        at_[2] = at_[3] = n == 2 ? 1 : 0;
+        return;
     }
+    if (n <= 4) {
+        for (size_t j = 0; j < 4; ++j)
+            at_[j] = std::min(j, n - 1);
+        return;
+    }
+    const auto characterEnd = [&](size_t start) {
+        return isCp932Lead(static_cast<unsigned char>(needle[start])) ? start + 1 : start;
+    };
+    const size_t first = characterEnd(0);
+    const size_t second = std::min(characterEnd(first + 1), n - 3);
+    at_[0] = first;
+    at_[1] = std::max(second, first);
+    at_[2] = n - 2;
+    at_[3] = n - 1;
+}
+
+size_t findFour(std::string_view bytes, const char (&values)[4], const size_t (&offsets)[4],
+                size_t from)
+{
+    const char *s = bytes.data();
+    const size_t n = bytes.size();
+    const size_t span = offsets[3];
+    size_t i = from;
+    if (i >= n || n - i <= span)
+        return std::string_view::npos;
+#if defined(QUELVORA_AVX2)
+    if (hasAvx2 && i + 32 + span <= n) {
+        bool hit = false;
+        i = findFourAvx2(s, n, values, offsets, i, hit);
+        if (hit)
+            return i;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i v0 = _mm_set1_epi8(values[0]), v1 = _mm_set1_epi8(values[1]),
+                  v2 = _mm_set1_epi8(values[2]), v3 = _mm_set1_epi8(values[3]);
+    const auto load = [&](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+    };
+    while (i + 16 + span <= n) {
+        const __m128i h = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(load(i), v0), _mm_cmpeq_epi8(load(i + offsets[1]), v1)),
+            _mm_and_si128(_mm_cmpeq_epi8(load(i + offsets[2]), v2),
+                          _mm_cmpeq_epi8(load(i + offsets[3]), v3)));
+        const unsigned m = unsigned(_mm_movemask_epi8(h));
+        if (m != 0)
+            return i + size_t(__builtin_ctz(m));
+        i += 16;
+    }
+#endif
+    for (; i + span < n; ++i) {
+        if (s[i] == values[0] && s[i + offsets[1]] == values[1] &&
+            s[i + offsets[2]] == values[2] && s[i + offsets[3]] == values[3])
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// The first place at or after from (a place of the needle's start) where the bytes looked
+// for stand, or npos.
+size_t ByteFinder::findCandidate(std::string_view bytes, size_t from) const
+{
+    const size_t n = needle_.size();
+    // The place of the first byte looked for runs from from + at_[0] to the last place
+    // where the whole needle still fits.
+    const std::string_view region = bytes.substr(0, bytes.size() - n + at_[3] + 1);
+    const char values[4] = {needle_[at_[0]], needle_[at_[1]], needle_[at_[2]], needle_[at_[3]]};
+    const size_t offsets[4] = {0, at_[1] - at_[0], at_[2] - at_[0], at_[3] - at_[0]};
+    const size_t at = at_[1] == at_[0] && at_[3] == at_[2]
+                          ? findTwo(region, values[0], values[3], offsets[3], from + at_[0])
+                          : findFour(region, values, offsets, from + at_[0]);
+    return at == npos ? npos : at - at_[0];
 }
 
 size_t ByteFinder::find(std::string_view bytes, size_t from) const
@@ -188,31 +288,21 @@ size_t ByteFinder::find(std::string_view bytes, size_t from) const
         const void *at = std::memchr(bytes.data() + from, needle_[0], bytes.size() - from);
         return at ? size_t(static_cast<const char *>(at) - bytes.data()) : npos;
     }
-    // The place of the first byte looked for runs from from + firstAt_ to the last place
-    // where the whole needle still fits.
-    const std::string_view region = bytes.substr(0, bytes.size() - n + secondAt_ + 1);
-    const size_t distance = secondAt_ - firstAt_;
-    size_t at = from + firstAt_;
-    for (;;) {
-        at = findTwo(region, needle_[firstAt_], needle_[secondAt_], distance, at);
-        if (at == npos)
-            return npos;
-        const size_t start = at - firstAt_;
+    for (size_t start = findCandidate(bytes, from); start != npos;
+         start = findCandidate(bytes, start + 1)) {
         if (std::memcmp(bytes.data() + start, needle_.data(), n) == 0)
             return start;
-        ++at;
     }
+    return npos;
 }
 
 size_t ByteFinder::places(std::string_view bytes, size_t enough) const
 {
-    if (needle_.empty())
+    if (needle_.size() < 2)
         return 0;
-    const size_t distance = secondAt_ - firstAt_;
     size_t count = 0;
-    for (size_t at = findTwo(bytes, needle_[firstAt_], needle_[secondAt_], distance, 0);
-         at != npos && count < enough;
-         at = findTwo(bytes, needle_[firstAt_], needle_[secondAt_], distance, at + 1))
+    for (size_t at = findCandidate(bytes, 0); at != npos && count < enough;
+         at = findCandidate(bytes, at + 1))
         ++count;
     return count;
 }

@@ -19,6 +19,13 @@ inline size_t findPair(std::string_view bytes, char first, char second, size_t f
     return findTwo(bytes, first, second, 1, from);
 }
 
+// The first i >= from with bytes[i + offsets[j]] == values[j] for each j < 4, where
+// 0 == offsets[0] <= offsets[1] <= offsets[2] <= offsets[3]; npos when there is none. Four
+// bytes of a needle tested together: a text whose beginning is frequent stops the search
+// only where its end stands too.
+size_t findFour(std::string_view bytes, const char (&values)[4], const size_t (&offsets)[4],
+                size_t from);
+
 // The first place at or after from where mark stands, looked for by its last byte: for a
 // mark whose last byte is rare in the text ("=" of "pic="), far fewer stops than by its
 // first. npos when there is none.
@@ -38,7 +45,7 @@ public:
     explicit ByteFinder(std::string_view needle);
     // Looks for the needle's bytes at firstAt and secondAt (firstAt < secondAt) first.
     ByteFinder(std::string_view needle, size_t firstAt, size_t secondAt)
-        : needle_(needle), firstAt_(firstAt), secondAt_(secondAt)
+        : needle_(needle), at_{firstAt, firstAt, secondAt, secondAt}
     {
     }
 
@@ -49,14 +56,16 @@ public:
     size_t find(std::string_view bytes, size_t from = 0) const;
     bool in(std::string_view bytes) const { return find(bytes) != npos; }
 
-    // How many places of bytes hold the two bytes looked for, at their distance, counted up
+    // How many places of bytes hold the bytes looked for, at their distances, counted up
     // to enough: how often find stops to compare the whole needle.
     size_t places(std::string_view bytes, size_t enough) const;
 
 private:
+    size_t findCandidate(std::string_view bytes, size_t from) const;
+
     std::string_view needle_;
-    size_t firstAt_ = 0; // offsets in the needle of the two bytes looked for
-    size_t secondAt_ = 1;
+    // Offsets in the needle of the bytes looked for, in order (some may be the same).
+    size_t at_[4] = {0, 0, 1, 1};
 };
 
 } // namespace dictionary

@@ -251,6 +251,53 @@ uint64_t Leap::nextFileEnd(std::string_view w, uint64_t offset)
     return end;
 }
 
+namespace {
+
+// The last line "/" at a with from <= a < before, or npos.
+size_t lastRecordEndLineIn(std::string_view w, size_t from, size_t before)
+{
+    while (before > from) {
+        const void *p = ::memrchr(w.data() + from, '/', before - from);
+        if (p == nullptr)
+            return npos;
+        const size_t a = size_t(static_cast<const char *>(p) - w.data());
+        if (isRecordEndLine(w, a))
+            return a;
+        before = a;
+    }
+    return npos;
+}
+
+// The first of the first tooMany places (next(from) gives the next place at or after from)
+// that stand before stop with no line "/" between the first and the last of them; npos
+// when there are none. The places are found once each and the last tooMany kept: where
+// a line "/" stands among them, those before it are dropped. The search for lines "/"
+// goes back from the last place kept to the last such line only, so a stretch of records
+// that hold a few places each costs no search of every record's end.
+template <typename Next>
+size_t firstCrowdedRun(std::string_view w, Next next, size_t begin, size_t stop, int tooMany)
+{
+    constexpr int most = tooManyRelated > tooManyPictures ? tooManyRelated : tooManyPictures;
+    size_t kept[most];
+    int first = 0; // kept[first], kept[first + 1]... (modulo most), count of them
+    int count = 0;
+    for (size_t p = next(begin); p < stop; p = next(p + 1)) {
+        kept[(first + count) % most] = p;
+        if (++count < tooMany)
+            continue;
+        const size_t end = lastRecordEndLineIn(w, kept[first] + 1, p);
+        if (end == npos)
+            return kept[first];
+        while (count > 0 && kept[first] < end) {
+            first = (first + 1) % most;
+            --count;
+        }
+    }
+    return npos;
+}
+
+} // namespace
+
 // The first cross-reference (or picture) line of the first run of 22 such lines (or 12)
 // with no line "/" between them, before limit; limit when there is none. Bytes "→" and
 // "pic=" that are not such lines (a trail byte before them, a headword) only make the run
@@ -265,50 +312,22 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
     const size_t begin = size_t(from - offset);
     const size_t stop = size_t(limit - offset);
 
-    // The next place of "→" or of "pic=" at or after from, or npos.
     const auto nextArrow = [&](size_t from) {
         return findPair(w, arrowBytes[0], arrowBytes[1], from);
     };
     const auto nextPic = [&](size_t from) { return findByLastByte(w, pictureMarkBytes, from); };
-    // How many places from first on stand before end, counted up to tooMany; below that,
-    // leaves in first the first place at or after end.
-    const auto placesBefore = [](auto next, size_t &first, size_t end, int tooMany) {
-        int count = 0;
-        while (first < end && count < tooMany) {
-            ++count;
-            first = next(first + 1);
-        }
-        return count;
-    };
-
-    // Stretch by stretch between lines "/", up to limit: the first place of the first
-    // crowded stretch. Most stretches hold no place at all and cost only the search for
-    // their "/". Without a crowded one, what is guarded reaches the line after the last
-    // line "/" before limit.
-    size_t guarded = begin;
-    size_t arrow = nextArrow(begin);
-    size_t picture = nextPic(begin);
-    for (size_t slash = nextRecordEndLine(w, begin);; slash = nextRecordEndLine(w, slash + 1)) {
-        const bool last = slash == npos || slash >= stop;
-        const size_t stretchEnd = last ? stop : slash;
-        const size_t firstArrow = arrow;
-        const size_t firstPicture = picture;
-        const bool arrows =
-            placesBefore(nextArrow, arrow, stretchEnd, tooManyRelated) == tooManyRelated;
-        const bool pictures =
-            placesBefore(nextPic, picture, stretchEnd, tooManyPictures) == tooManyPictures;
-        if (arrows || pictures) {
-            const size_t first =
-                std::min(arrows ? firstArrow : npos, pictures ? firstPicture : npos);
-            crowded_ = {true, offset + first, 0};
-            return std::min(crowded_.at, limit);
-        }
-        if (last)
-            break;
-        if (slash + 3 <= stop)
-            guarded = slash + 2;
+    // The runs of either kind: the earlier one lies in the first crowded stretch between
+    // lines "/", and is its first line of that kind, or both lie in it.
+    const size_t first = std::min(firstCrowdedRun(w, nextArrow, begin, stop, tooManyRelated),
+                                  firstCrowdedRun(w, nextPic, begin, stop, tooManyPictures));
+    if (first != npos) {
+        crowded_ = {true, offset + first, 0};
+        return std::min(crowded_.at, limit);
     }
-    guardedTo_ = offset + guarded;
+    // Without a crowded one, what is guarded reaches the line after the last line "/"
+    // before limit (with its CR LF before limit).
+    const size_t lastEnd = stop >= begin + 3 ? lastRecordEndLineIn(w, begin, stop - 2) : npos;
+    guardedTo_ = offset + (lastEnd == npos ? begin : lastEnd + 2);
     return limit;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,7 +35,9 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
         std::string hay(random() % 200, 'a');
         for (char &c : hay)
             c = alphabet[random() % 6];
-        std::string needle(1 + random() % 4, 'a');
+        // Up to four bytes, all looked for; longer, the ends of its first two characters
+        // and its last two bytes.
+        std::string needle(1 + random() % (round % 2 == 0 ? 4 : 12), 'a');
         for (char &c : needle)
             c = alphabet[random() % 6];
         const ByteFinder finder(needle);
@@ -66,6 +69,24 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
             ASSERT_EQ(dictionary::findTwo(hay, first, second, distance, from), expected)
                 << testing::PrintToString(hay) << " " << distance << " " << from;
         }
+        // Four bytes at offsets from the first, some of them the same, from every place.
+        size_t offsets[4] = {0, random() % 6, random() % 12, random() % 40};
+        std::sort(std::begin(offsets), std::end(offsets));
+        const char values[4] = {alphabet[random() % 6], alphabet[random() % 6],
+                                alphabet[random() % 6], alphabet[random() % 6]};
+        for (size_t from = 0; from <= hay.size() + 1; ++from) {
+            size_t expected = std::string_view::npos;
+            for (size_t i = from; i + offsets[3] < hay.size(); ++i) {
+                if (hay[i] == values[0] && hay[i + offsets[1]] == values[1] &&
+                    hay[i + offsets[2]] == values[2] && hay[i + offsets[3]] == values[3]) {
+                    expected = i;
+                    break;
+                }
+            }
+            ASSERT_EQ(dictionary::findFour(hay, values, offsets, from), expected)
+                << testing::PrintToString(hay) << " " << offsets[1] << " " << offsets[2] << " "
+                << offsets[3] << " " << from;
+        }
     }
 }
 
@@ -87,6 +108,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
             r += "\x81\xA8X\r\n";
         return r + "/\r\n";
     }();
+    auto arrowRecord = [](int n) {
+        std::string r = "Y\r\nA\r\na\r\n";
+        for (int i = 0; i < n; ++i)
+            r += "\x81\xA8X\r\n";
+        return r + "/\r\n";
+    };
     auto pictures = [](int n) {
         std::string r = "Y\r\nA\r\na\r\n";
         for (int i = 0; i < n; ++i)
@@ -117,6 +144,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
         {"22 cross-references split by a record end do not",
          plain + arrows.substr(0, 64) + "/\r\n" + arrows.substr(64) + taken,
          plain.size() + arrows.size() + 3, true},
+        {"records of 21 cross-references each, one after another, do not",
+         plain + arrowRecord(21) + arrowRecord(21) + arrowRecord(21) + taken,
+         plain.size() + 3 * arrowRecord(21).size(), true},
+        {"22 after records of 11 and 15 stop it at their record",
+         plain + arrowRecord(11) + arrowRecord(15) + arrowRecord(22) + arrowRecord(3) + taken,
+         plain.size() + arrowRecord(11).size() + arrowRecord(15).size(), true},
         {"12 picture lines in one record stop the body search's leap",
          plain + pictures(11) + pictures(12) + taken, plain.size() + pictures(11).size(), true},
         {"11 do not", plain + pictures(11) + pictures(11) + taken,
@@ -221,6 +254,14 @@ std::string randomDictionary(std::mt19937 &random, size_t size)
         const int crowd = chance(2) ? 22 + int(random() % 2) : chance(2) ? 12 : 0;
         for (int i = 0; i < crowd; ++i)
             out += (crowd >= 22 ? p.arrow : p.picture) + textLine() + "\r\n";
+        // Records nearly crowded, one after another: runs of 22 arrows (or 12 pictures)
+        // that only a line "/" between them splits.
+        if (chance(10)) {
+            for (int n = 11 + int(random() % 11); n > 0; --n)
+                out += p.arrow + textLine() + "\r\n";
+            for (int n = int(random() % 12); n > 0; --n)
+                out += p.picture + textLine() + "\r\n";
+        }
         for (int n = int(random() % 6); n > 0; --n) {
             const int kind = int(random() % 20);
             if (kind == 0)
