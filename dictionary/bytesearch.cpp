@@ -52,8 +52,7 @@ __attribute__((target("avx2"))) size_t findTwoAvx2(const char *s, size_t n, char
 // stopped without a hit when fewer than 32 + offsets[3] bytes are left.
 __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
                                                     const char (&values)[4],
-                                                    const size_t (&offsets)[4], size_t i,
-                                                    bool &hit)
+                                                    const size_t (&offsets)[4], size_t i, bool &hit)
 {
     const __m256i v0 = _mm256_set1_epi8(values[0]), v1 = _mm256_set1_epi8(values[1]),
                   v2 = _mm256_set1_epi8(values[2]), v3 = _mm256_set1_epi8(values[3]);
@@ -64,9 +63,9 @@ __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
         const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d1));
         const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d2));
         const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d3));
-        const __m256i h =
-            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x0, v0), _mm256_cmpeq_epi8(x1, v1)),
-                             _mm256_and_si256(_mm256_cmpeq_epi8(x2, v2), _mm256_cmpeq_epi8(x3, v3)));
+        const __m256i h = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi8(x0, v0), _mm256_cmpeq_epi8(x1, v1)),
+            _mm256_and_si256(_mm256_cmpeq_epi8(x2, v2), _mm256_cmpeq_epi8(x3, v3)));
         if (!_mm256_testz_si256(h, h)) {
             hit = true;
             return i + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h))));
@@ -254,8 +253,8 @@ size_t findFour(std::string_view bytes, const char (&values)[4], const size_t (&
     }
 #endif
     for (; i + span < n; ++i) {
-        if (s[i] == values[0] && s[i + offsets[1]] == values[1] &&
-            s[i + offsets[2]] == values[2] && s[i + offsets[3]] == values[3])
+        if (s[i] == values[0] && s[i + offsets[1]] == values[1] && s[i + offsets[2]] == values[2] &&
+            s[i + offsets[3]] == values[3])
             return i;
     }
     return std::string_view::npos;

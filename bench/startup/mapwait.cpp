@@ -3,9 +3,10 @@
 //
 //   mapwait PROGRAM [ARGS...]
 //
-// The program's output is dropped. The program is ended once its window is mapped. Exit status 1, with what it waited for,
-// when no window was mapped within 120 seconds (a bound that only ends a run that would
-// wait for ever: a busy machine maps the window in seconds) or the program could not start.
+// The program's output is dropped. The program is ended once its window is mapped. Exit status 1,
+// with what it waited for, when no window was mapped within 120 seconds (a bound that only ends a
+// run that would wait for ever: a busy machine maps the window in seconds) or the program could not
+// start.
 
 #include <X11/Xlib.h>
 
