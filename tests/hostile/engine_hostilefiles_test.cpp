@@ -3,6 +3,7 @@
 // failed, which the viewer shows as "辞書読み込みに失敗しました"), the listing and the
 // title lookup keep quiet, and nothing hangs or crashes. The same for jtntool.
 
+#include "../sanitizer.h"
 #include "fixtures.h"
 
 #include "dictionary/check.h"
@@ -46,15 +47,6 @@ using fixtures::title;
 using fixtures::writeFile;
 
 namespace {
-
-// AddressSanitizer reserves terabytes of address space, so no limit on it can be set.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 // Lines given in UTF-8, stored in CP932, each followed by lineEnd.
 std::string lines(const std::vector<std::string> &utf8Lines, const std::string &lineEnd = "\r\n")

@@ -6,6 +6,7 @@
 // memory runs out it says so with its failure message, never by an abort. Under the
 // offscreen platform; message boxes are recorded instead of shown.
 
+#include "../sanitizer.h"
 #include "navigationfixtures.h"
 
 #include "mainwindow/shownline.h"
@@ -19,15 +20,6 @@
 using namespace navigationfixtures;
 
 namespace {
-
-// AddressSanitizer reserves terabytes of address space, so no limit on it can be set.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 // Generous: a window that lays out only what it shows is back in a fraction of it, under the
 // sanitizers too. It bounds a wait for a condition, never a duration that is asserted.

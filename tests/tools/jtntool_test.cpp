@@ -1,6 +1,7 @@
 // jtntool's command line is a contract that tests outside this repository rely on: its
 // verbs, its JSON shape and its exit codes.
 
+#include "../sanitizer.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -546,15 +547,6 @@ TEST(JtntoolText, IsSearchedAsTheFileHoldsIt)
 }
 
 namespace {
-
-// AddressSanitizer reserves terabytes of address space, so no limit on it can be set.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 ToolRun jtntoolWithin(const QStringList &args, rlim_t addressSpace)
 {
