@@ -312,8 +312,10 @@ std::vector<Leap::Needles> headwordNeedles(const QString &text)
 // The body search's needles. The text that it tests joins the record's lines with nothing
 // between, so a taken record holds each character of text that has one encoding; and when
 // every character has one, it holds either the whole text's bytes within one line, or the
-// text's first k characters at the end of a line (then the k-th character's bytes and the
-// CR that ends that line).
+// text's first k characters at the end of a line (then those characters' bytes and the CR
+// that ends that line). The whole prefix, not only its last character, stays rare where
+// lines often end in that character (English glosses, where a line ends in "d" or "e" one
+// time in ten).
 std::vector<Leap::Needles> bodyNeedles(const QString &text, const RequiredBytes &required)
 {
     std::vector<Leap::Needles> choices;
@@ -321,8 +323,11 @@ std::vector<Leap::Needles> bodyNeedles(const QString &text, const RequiredBytes 
         choices.push_back({c});
     if (required.everyCharacterUnique && text.size() >= 2) {
         Leap::Needles split{required.whole};
-        for (qsizetype k = 0; k + 1 < text.size(); ++k)
-            split.push_back(std::string(cp932UniqueEncoding(text[k].unicode())) + '\r');
+        std::string prefix;
+        for (qsizetype k = 0; k + 1 < text.size(); ++k) {
+            prefix.append(cp932UniqueEncoding(text[k].unicode()));
+            split.push_back(prefix + '\r');
+        }
         choices.push_back(std::move(split));
     }
     return choices;

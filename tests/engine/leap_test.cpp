@@ -317,6 +317,33 @@ TEST_F(LeapScansTest, AgreeWithTheModelOnRandomDictionaries)
     }
 }
 
+// A text split by line ends after each of its characters, among records whose lines end in
+// every shorter prefix of it or in its single characters: a record is passed over only when
+// it holds none of the text's prefixes at a line end.
+TEST_F(LeapScansTest, AgreeWithTheModelOnTextsSplitAtEveryCharacter)
+{
+    // Each of j, a, d and e is more frequent than the lines that end in a prefix of "jade",
+    // and the decoys stand far enough apart for the scan to leap between them.
+    std::string neutral;
+    for (int i = 0; i < 30; ++i)
+        neutral += "Y\r\nw\r\nw\r\nxyz\r\n/\r\n";
+    std::string filler;
+    while (filler.size() < dictionary::LineReader::chunkSize * 2) {
+        for (const char *end : {"j", "ja", "jad", "ade", "ead", "dea", "aed", "jae", "jd", "ed"})
+            filler += neutral + "Y\r\nw\r\nw\r\nw " + end + "\r\nmore\r\n/\r\n";
+    }
+    const std::vector<std::string> hits = {
+        "Y\r\nh\r\nh\r\nred jade\r\n/\r\n",
+        "Y\r\nh\r\nh\r\nred j\r\nade\r\n/\r\n",
+        "Y\r\nh\r\nh\r\nred ja\r\n\r\nde stone\r\n/\r\n",
+        "Y\r\nh\r\nh\r\nred jad\r\n" + cp932("→x") + "\r\ne\r\n/\r\n",
+        "Y\r\nj\r\na\r\nd\re\r\n/\r\n",
+    };
+    for (const std::string &hit : hits)
+        compare(cp932("改訂ヴェルタ事典 辞書") + "\r\n" + filler + hit + filler + "*end\r\n",
+                {u"jade"_qs, u"ade"_qs, u"jad"_qs, u"d e"_qs}, "a text split at a line end");
+}
+
 // Needles, record ends and "*end" lines cut by the end of the first read, at each byte.
 TEST_F(LeapScansTest, AgreeWithTheModelAtTheEndOfTheFirstRead)
 {
