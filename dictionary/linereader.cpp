@@ -45,13 +45,16 @@ int openForReading(const QString &path, int *error)
     return fd;
 }
 
-bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes, int *error)
 {
     bytes.clear();
-    const int fd = openForReading(path);
-    if (fd < 0)
+    int why = 0;
+    const int fd = openForReading(path, &why);
+    if (fd < 0) {
+        if (error)
+            *error = why;
         return false;
-    bool ok = true;
+    }
     try {
         // The size the file has now, as a hint: it may still grow or shrink while read.
         struct stat st;
@@ -61,7 +64,7 @@ bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
             // One byte past the limit tells a file that is too long from one that just fits.
             const qint64 room = std::min<qint64>(maxBytes + 1 - bytes.size(), chunk);
             if (room <= 0) {
-                ok = false;
+                why = EFBIG;
                 break;
             }
             const qsizetype at = bytes.size();
@@ -71,19 +74,23 @@ bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
                 bytes.resize(at);
                 continue;
             }
+            if (n < 0)
+                why = errno;
             bytes.resize(at + std::max<ssize_t>(n, 0));
-            if (n <= 0) {
-                ok = n == 0;
+            if (n <= 0)
                 break;
-            }
         }
     } catch (const std::bad_alloc &) {
-        ok = false;
+        why = ENOMEM;
     }
     ::close(fd);
-    if (!ok)
+    if (why != 0) {
         bytes.clear();
-    return ok;
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
 }
 
 LineReader::~LineReader()

@@ -103,8 +103,11 @@ int openForReading(const QString &path, int *error = nullptr);
 
 // Reads the whole ordinary file at path through openForReading, at most maxBytes of it.
 // Returns false when it cannot be opened, a read fails or would block, or it holds more
-// than maxBytes; the picture loader takes its files this way.
-bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+// than maxBytes; the picture loader and the exports take their files this way. On false,
+// error (when given) says why: openForReading's error when it cannot be opened, the errno
+// of a failed read, EFBIG when it holds more than maxBytes, ENOMEM when there was no memory
+// for it.
+bool readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes, int *error = nullptr);
 
 // Opens and closes a reader with the scope of a run: the file is closed on every path.
 class OpenFile

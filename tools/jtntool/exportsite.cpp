@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace jtnexport {
 
@@ -157,37 +159,34 @@ const char *mediaTypeOf(PictureKind kind)
 
 bool readPictureFile(const QString &path, QByteArray &bytes, QString &why)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = QStringLiteral("does not exist or cannot be opened");
-        return false;
-    }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        why = QStringLiteral("is not an ordinary file");
-        ok = false;
-    } else if (ok && st.st_size > pictureSizeLimit) {
-        why = QStringLiteral("is larger than 64 MiB");
-        ok = false;
-    }
-    if (ok) {
-        bytes.resize(qsizetype(st.st_size));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        bytes.resize(done); // a file that shrank meanwhile is taken as it now is
-        if (done == 0) {
+    int error = 0;
+    if (dictionary::readWholeFile(path, pictureSizeLimit, bytes, &error)) {
+        if (bytes.isEmpty()) {
             why = QStringLiteral("is empty");
-            ok = false;
+            return false;
         }
+        return true;
     }
-    ::close(fd);
-    return ok;
+    switch (error) {
+    case 0:
+    case EISDIR:
+        why = QStringLiteral("is not an ordinary file");
+        break;
+    case EFBIG:
+        why = QStringLiteral("is larger than 64 MiB");
+        break;
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case ELOOP:
+        why = QStringLiteral("does not exist or cannot be opened");
+        break;
+    default:
+        // A read that failed part way (EIO) is no shorter picture: the file is left out.
+        why =
+            QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return false;
 }
 
 namespace {
