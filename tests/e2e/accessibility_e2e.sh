@@ -81,7 +81,7 @@ search() {
     press Return
 }
 
-for round in 1 2; do
+for _ in 1 2; do
     # Listings fill the hit list; the focus goes to it; keys move in it.
     press alt+z Tab Down End Prior Next Home
     # A headword search with six hits, then its related terms (a jump search refills the
