@@ -1,5 +1,7 @@
 #include "mainwindow/listselection.h"
 
+#include "mainwindow/listaccessible.h"
+
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -29,7 +31,10 @@ void fillList(QListWidget &list, const QStringList &rows)
     list.addItems(rows);
 }
 
-ReaderList::ReaderList(QWidget *parent) : QListWidget(parent) {}
+ReaderList::ReaderList(QWidget *parent) : QListWidget(parent)
+{
+    installListAccessibility();
+}
 
 // clear() resets the model; addItems() inserts rows. Either makes every row number and
 // index taken before it stale.

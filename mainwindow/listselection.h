@@ -32,6 +32,8 @@ void fillList(QListWidget &list, const QStringList &rows);
 //   would make row 0 current without selecting it when the list gains the focus, so that
 //   Down selected row 1; and a list refilled while it has the focus has no current row, from
 //   which Qt moves End and PageDown to row 0.
+// - Its accessible interface is ListAccessible, which answers a client asking about a row
+//   that a refill took away as no row, where Qt's own would complain on standard error.
 class ReaderList : public QListWidget
 {
     Q_OBJECT
