@@ -279,16 +279,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0},
         // Each long text is looked for with the markup before it, so that the search for
-        // it does not try every place inside the run of one letter.
+        // it does not try every place inside the run of one letter. The body (the headword's
+        // line, empty lines, a line of 1,000,000 characters) is written in parts of 65,536
+        // characters, each line offering a break every 4096; the headword is whole in the
+        // body and the cross-reference, and cut to 200 characters in the heading and title.
         HostileCase{
             "VeryLongLines",
             "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') + "\n→" +
                 std::string(50000, 'h') + "\n/\n",
-            {"<br/>" + std::string(4096, 'x') + "<wbr/>" + std::string(4096, 'x') + "<wbr/>",
-             "<wbr/>" + std::string(1000000 % 4096, 'x') + "<br/>",
-             "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
-             "#e0\">→" + std::string(50000, 'h') + "</a>"},
-            {},
+            {"<div class=\"body\"><span class=\"part\">【" + std::string(4095, 'h') + "<wbr/>",
+             "<wbr/>" + std::string(50000 - 4095 - 11 * 4096, 'h') + "】 《 よみ 》<br/><br/>",
+             "<br/></span><span class=\"part\">" + std::string(4096, 'x') + "<wbr/>" +
+                 std::string(4096, 'x') + "<wbr/>",
+             "<wbr/>" + std::string(4096, 'x') + "</span><span class=\"part\">" +
+                 std::string(4096, 'x') + "<wbr/>",
+             "<wbr/>" + std::string(1000000 % 65536 % 4096, 'x') + "<br/>",
+             "<h2>" + std::string(200, 'h') + "… 《 よみ 》</h2>",
+             "<title>" + std::string(200, 'h') + "… – 題 辞書</title>",
+             "#e0\">→" + std::string(4095, 'h') + "<wbr/>",
+             "<wbr/>" + std::string(50001 - 12 * 4096, 'h') + "</a>"},
+            {"<h2>" + std::string(201, 'h'), "<title>" + std::string(201, 'h')},
             {},
             0,
             false},
