@@ -141,6 +141,43 @@ def check_long_lines(browser, jtntool, work, failures):
                 failures.append(f"{what}: the search found nothing")
 
 
+def check_parts_show_as_lines(browser, jtntool, work, failures):
+    """A long body is written in parts; laid out whole, the parts must stand in exactly the
+    rows of the same text without them, where a line of megabytes offered a break (<wbr>)
+    at each part's end. A body of lines of words and empty lines, and a line of "t" longer
+    than three parts, at the width of a phone and of a desktop."""
+    lines = []
+    for n in range(4000):
+        lines.append(("語 " * (n % 37) + "本文の行" * (n % 5)).encode("cp932"))
+        if n % 3 == 0:
+            lines.append(b"")
+        if n == 2500:
+            lines.append(b"t" * 200_000)
+    site = export_long_line(jtntool, work, "rows", dictionary(
+        "長行の事典 辞書".encode("cp932"), "長行".encode("cp932"), CRLF.join(lines)))
+    browser.get("file://" + urllib.parse.quote(os.path.join(site, "e/0.html")))
+    for width in (375, 1024):
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": 800, "deviceScaleFactor": 1,
+                                 "mobile": width < 500})
+        browser.refresh()
+        parts, with_parts, without = browser.execute_script("""
+            const body = document.querySelector('.body');
+            const parts = Array.from(body.querySelectorAll('.part'));
+            parts.forEach(p => p.style.contentVisibility = 'visible');
+            const withParts = body.getBoundingClientRect().height;
+            const ends = parts.map(p => (p.lastChild || {}).nodeName);
+            parts.forEach((p, i) => {
+              if (i > 0 && ends[i - 1] !== 'BR')
+                p.before(document.createElement('wbr'));
+              p.replaceWith(...p.childNodes);
+            });
+            return [parts.length, withParts, body.getBoundingClientRect().height];""")
+        if parts < 4 or with_parts != without:
+            failures.append(f"a body in {parts} parts is {with_parts} pixels tall at {width}, "
+                            f"{without} without them")
+
+
 # How long a wait for the page goes on before it gives up, in seconds.
 PATIENCE = 90
 
@@ -242,6 +279,7 @@ def main():
             failures.append("the cross-reference did not lead to 油蔵")
 
         check_long_lines(browser, jtntool, work, failures)
+        check_parts_show_as_lines(browser, jtntool, work, failures)
     except TimeoutException as timeout:
         failures.append(timeout.msg)
     finally:
