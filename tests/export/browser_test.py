@@ -182,29 +182,20 @@ def check_parts_show_as_lines(browser, jtntool, work, failures):
 PATIENCE = 90
 
 
-def main():
-    jtntool, dictionary, work = sys.argv[1:4]
+def start_browser(work):
+    """Headless Chromium through its driver, with a profile of its own in work, and the
+    profile's folder; None where Selenium, Chromium or its driver is missing (said why)."""
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.common.keys import Keys
-        from selenium.webdriver.support.ui import WebDriverWait
-        from selenium.common.exceptions import TimeoutException
     except ImportError:
         print("skipped: python3-selenium is not installed (scripts/setup installs it)")
-        return SKIP
+        return None
     chromium = shutil.which("chromium")
     driver_path = shutil.which("chromedriver")
     if not chromium or not driver_path:
         print("skipped: chromium and chromium-driver are not installed (scripts/setup installs them)")
-        return SKIP
-
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    site = os.path.join(work, "web")
-    subprocess.run([jtntool, "export", dictionary, "--html", site], check=True)
-
+        return None
     profile = tempfile.mkdtemp(prefix="chromium-", dir=work)
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
@@ -213,7 +204,23 @@ def main():
                  "--disable-dev-shm-usage", "--window-size=420,900", "--user-data-dir=" + profile):
         options.add_argument(flag)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    browser = webdriver.Chrome(service=Service(driver_path), options=options)
+    return webdriver.Chrome(service=Service(driver_path), options=options), profile
+
+
+def main():
+    jtntool, dictionary, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    site = os.path.join(work, "web")
+    subprocess.run([jtntool, "export", dictionary, "--html", site], check=True)
+    started = start_browser(work)
+    if not started:
+        return SKIP
+    browser, profile = started
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.common.exceptions import TimeoutException
     failures = []
 
     def await_(what, condition):
