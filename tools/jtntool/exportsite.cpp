@@ -69,10 +69,10 @@ QByteArray number(qint64 n)
 // and opened in 16 s. Text where breaks are allowed anyway is shown the same.
 constexpr qsizetype charactersBetweenBreaks = 4096;
 
-// A line shown whole (a body line, a cross-reference, the title on the title page),
-// escaped, with a break offered after every charactersBetweenBreaks characters (never
-// between the two halves of a surrogate pair).
-void appendLine(QByteArray &out, QStringView line)
+// A body line, escaped, with a break offered after every charactersBetweenBreaks
+// characters (never between the two halves of a surrogate pair). A cross-reference and the
+// title on the title page are shown so too.
+void appendBodyLine(QByteArray &out, QStringView line)
 {
     while (line.size() > charactersBetweenBreaks) {
         qsizetype cut = charactersBetweenBreaks;
@@ -88,7 +88,7 @@ void appendLine(QByteArray &out, QStringView line)
 
 // Characters of one part of a long text: a block (class "part") that the style sheet asks
 // the browser to lay out only when it comes near the screen (content-visibility: auto).
-// A text of at most this many characters is written as before, without parts; a longer
+// A text of at most this many characters is written without parts; a longer
 // one is cut into parts at its line ends, and a line longer than a part is cut too, each
 // piece starting a row of its own. Deliberate: headless Chromium lays out a whole text
 // before it shows any of it, about 0.3 s for each 2 MB with the machine's load at 14: a
@@ -121,7 +121,7 @@ public:
             qsizetype piece = on_ ? std::min(line.size(), partCharacters) : line.size();
             if (piece < line.size() && line[piece - 1].isHighSurrogate())
                 --piece;
-            appendLine(out_, line.first(piece));
+            appendBodyLine(out_, line.first(piece));
             line = line.sliced(piece);
             filled_ += piece;
         } while (!line.isEmpty());
