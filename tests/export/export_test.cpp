@@ -189,6 +189,73 @@ TEST(Export, LeavesNoOutputWhenItFails)
         << filesUnder(out.path()).join(u' ').toStdString();
 }
 
+// A name (the title line, a headword, a reading, a cross-reference's term) is cut to 200
+// characters and an ellipsis where names are listed or named, and shown whole where it is
+// read: the entry's body, the title page's title, the cross-reference in its entry.
+TEST(Export, LongNamesAreCutWhereTheyAreListed)
+{
+    auto repeat = [](int n, const std::string &s) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::string title = std::string(300, 'T');
+    const std::string cut = std::string(200, 'T') + "…";
+    const std::string headword = std::string(201, 'h');
+    const std::string keep = std::string(200, 'g'); // not cut: 200 characters
+    const std::string reading = repeat(201, "ゆ");
+    const std::string term = std::string(250, 'k');
+    QTemporaryDir top;
+    const QString path = writeDictionary(
+        top.path(), title + " 辞書\nY\n" + headword + "\nよみ\n本文\n→" + term + "\n/\nY\n" + keep +
+                        "\n" + reading + "\n本文\n/\nY\n" + term + "1\nよみ\n本文\n/\nY\n" + term +
+                        "2\nよみ\n本文\n/\n*end\n");
+    const QString dir = top.filePath(QStringLiteral("web"));
+    const ToolRun run = runJtntool({QStringLiteral("export"), path, QStringLiteral("--html"), dir});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+
+    const struct
+    {
+        const char *page;
+        std::vector<std::string> holds;
+        std::vector<std::string> lacks;
+    } pages[] = {
+        {"index.html",
+         {"<title>" + cut + "</title>", "index.html\">" + cut + "</a>",
+          "<h1 class=\"title\">" + title + " 辞書</h1>"},
+         {"<title>" + title, "index.html\">" + title}},
+        {"i/1-1.html",
+         {"<title>用語 – " + cut + "</title>", "\">" + std::string(200, 'h') + "… 《 よみ 》</a>",
+          "\">" + keep + " 《 " + repeat(200, "ゆ") + "… 》</a>",
+          "\">" + std::string(200, 'k') + "… 《 よみ 》</a>"},
+         {headword, repeat(201, "ゆ"), std::string(201, 'k')}},
+        {"e/0.html",
+         {"<title>" + std::string(200, 'h') + "… – " + cut + "</title>",
+          "<h2>" + std::string(200, 'h') + "… 《 よみ 》</h2>",
+          "<h2>" + keep + " 《 " + repeat(200, "ゆ") + "… 》</h2>",
+          "【" + headword + "】 《 よみ 》", "【" + keep + "】 《 " + reading + " 》",
+          "\">→" + term + "</a>"},
+         {"<h2>" + headword, "《 " + repeat(201, "ゆ") + "… 》</h2>"}},
+        {"j/0.html",
+         {"<title>→" + std::string(200, 'k') + "… – " + cut + "</title>",
+          "<h1>→" + std::string(200, 'k') + "…</h1>",
+          "\">" + std::string(200, 'k') + "… 《 よみ 》</a>"},
+         {std::string(201, 'k')}},
+        // The search looks in the whole names and cuts the hits it lists itself.
+        {"search-index.js", {"\"shown\": 200,", "\"" + headword + "\"", "\"" + reading + "\""}, {}},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.page);
+        const QByteArray page = readAll(QDir(dir).filePath(QLatin1StringView(p.page)));
+        ASSERT_FALSE(page.isEmpty());
+        for (const std::string &text : p.holds)
+            EXPECT_TRUE(page.contains(text.c_str())) << text;
+        for (const std::string &text : p.lacks)
+            EXPECT_FALSE(page.contains(text.c_str())) << text;
+    }
+}
+
 struct HostileCase
 {
     const char *name;
@@ -279,16 +346,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0},
         // Each long text is looked for with the markup before it, so that the search for
-        // it does not try every place inside the run of one letter.
+        // it does not try every place inside the run of one letter. The body (the headword's
+        // line, empty lines, a line of 1,000,000 characters) is written in parts of 65,536
+        // characters, each line offering a break every 4096; the headword is whole in the
+        // body and the cross-reference, and cut to 200 characters in the heading and title.
         HostileCase{
             "VeryLongLines",
             "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') + "\n→" +
                 std::string(50000, 'h') + "\n/\n",
-            {"<br/>" + std::string(4096, 'x') + "<wbr/>" + std::string(4096, 'x') + "<wbr/>",
-             "<wbr/>" + std::string(1000000 % 4096, 'x') + "<br/>",
-             "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
-             "#e0\">→" + std::string(50000, 'h') + "</a>"},
-            {},
+            {"<div class=\"body\"><span class=\"part\">【" + std::string(4095, 'h') + "<wbr/>",
+             "<wbr/>" + std::string(50000 - 4095 - 11 * 4096, 'h') + "】 《 よみ 》<br/><br/>",
+             "<br/></span><span class=\"part\">" + std::string(4096, 'x') + "<wbr/>" +
+                 std::string(4096, 'x') + "<wbr/>",
+             "<wbr/>" + std::string(4096, 'x') + "</span><span class=\"part\">" +
+                 std::string(4096, 'x') + "<wbr/>",
+             "<wbr/>" + std::string(1000000 % 65536 % 4096, 'x') + "<br/>",
+             "<h2>" + std::string(200, 'h') + "… 《 よみ 》</h2>",
+             "<title>" + std::string(200, 'h') + "… – 題 辞書</title>",
+             "#e0\">→" + std::string(4095, 'h') + "<wbr/>",
+             "<wbr/>" + std::string(50001 - 12 * 4096, 'h') + "</a>"},
+            {"<h2>" + std::string(201, 'h'), "<title>" + std::string(201, 'h')},
             {},
             0,
             false},

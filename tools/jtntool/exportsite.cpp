@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -71,7 +72,8 @@ QByteArray number(qint64 n)
 constexpr qsizetype charactersBetweenBreaks = 4096;
 
 // A body line, escaped, with a break offered after every charactersBetweenBreaks
-// characters (never between the two halves of a surrogate pair).
+// characters (never between the two halves of a surrogate pair). A cross-reference and the
+// title on the title page are shown so too.
 void appendBodyLine(QByteArray &out, QStringView line)
 {
     while (line.size() > charactersBetweenBreaks) {
@@ -84,6 +86,94 @@ void appendBodyLine(QByteArray &out, QStringView line)
             out += "<wbr/>";
     }
     out += escaped(line);
+}
+
+// Characters of one part of a long text: a block (class "part") that the style sheet asks
+// the browser to lay out only when it comes near the screen (content-visibility: auto).
+// A text of at most this many characters is written without parts; a longer
+// one is cut into parts at its line ends, and a line longer than a part is cut too, each
+// piece starting a row of its own. Deliberate: headless Chromium lays out a whole text
+// before it shows any of it, about 0.3 s for each 2 MB with the machine's load at 14: a
+// body line of 10 MB took 3.1 s to open and 10 MB of ordinary lines 6.3 s; in parts, 0.13
+// and 0.33 s, as a page of one short entry took 0.07 to 0.12 s. A part of 16 breaks' worth
+// costs a few milliseconds when it comes into view.
+constexpr qsizetype partCharacters = 16 * charactersBetweenBreaks;
+
+// Writes a text line by line, in parts when it is long.
+class Parts
+{
+public:
+    Parts(QByteArray &out, qsizetype characters) : out_(out), on_(characters > partCharacters)
+    {
+        if (on_)
+            out_ += "<span class=\"part\">";
+    }
+    Parts(const Parts &) = delete;
+    Parts &operator=(const Parts &) = delete;
+
+    // The next line; whatever separates it from the one before (<br/>) is written already.
+    void append(QStringView line)
+    {
+        do {
+            if (on_ && filled_ > 0 && filled_ + line.size() > partCharacters) {
+                out_ += "</span><span class=\"part\">";
+                filled_ = 0;
+            }
+            // A line that does not fit starts a part, and fills it if it is longer.
+            qsizetype piece = on_ ? std::min(line.size(), partCharacters) : line.size();
+            if (piece < line.size() && line[piece - 1].isHighSurrogate())
+                --piece;
+            appendBodyLine(out_, line.first(piece));
+            line = line.sliced(piece);
+            filled_ += piece;
+        } while (!line.isEmpty());
+    }
+
+    void finish()
+    {
+        if (on_)
+            out_ += "</span>";
+    }
+
+private:
+    QByteArray &out_;
+    const bool on_;
+    qsizetype filled_ = 0;
+};
+
+// One line shown whole, in parts when it is long.
+void appendWhole(QByteArray &out, QStringView line)
+{
+    Parts parts(out, line.size());
+    parts.append(line);
+    parts.finish();
+}
+
+// Characters of a headword, a reading or the title line shown where a reader looks for a
+// name rather than reads a text: the title of a page, the bar above it, a heading, a list of
+// hits, the alternative text of a picture. Deliberate: a longer name is cut there and ends
+// in an ellipsis; the whole of it stays where it is read, in the entry's body (which begins
+// with the headword and the reading) and on the title page. Chromium lays out a name of 2 MB
+// without a space at each of these places, each as long as a body line of 2 MB: the entry
+// of a headword of 2 MB took 2.2 s to open and the title page of a title line of 2 MB
+// 2.8 s, where the entry of a body line of 2 MB took 0.5 s (load 17).
+constexpr qsizetype nameCharactersShown = 200;
+
+// A name as it is shown in titles and lists: at most nameCharactersShown characters (never
+// half a surrogate pair), then "…".
+QString shortened(QStringView name)
+{
+    if (name.size() <= nameCharactersShown)
+        return name.toString();
+    qsizetype cut = nameCharactersShown;
+    if (name[cut - 1].isHighSurrogate())
+        --cut;
+    return name.first(cut).toString() + u'…';
+}
+
+QString shortTitle(QStringView headword, QStringView reading)
+{
+    return hitTitle(shortened(headword), shortened(reading));
 }
 
 // The XHTML and HTML that every page shares; depth is how many folders below the top
@@ -240,6 +330,11 @@ private:
     bool writePackage();
 
     std::vector<uint32_t> entriesOf(int code) const;
+    QString shortTitleOf(uint32_t entry) const
+    {
+        const auto &e = index_.entries()[entry];
+        return shortTitle(index_.headword(e), index_.reading(e));
+    }
     // An empty category has no index page and no place on the title page or in the
     // navigation.
     bool hasEntries(int code) const { return counts_[size_t(code - 1)] > 0; }
@@ -255,6 +350,7 @@ private:
     const QString canonicalFolder_;
     const QByteArray language_;
     QString jisyomei_;
+    QString shortJisyomei_; // the title line in the titles of the pages and their bars
     std::vector<Item> items_;
     QHash<QString, PictureFile> pictures_;
     int pictureCount_ = 0;
@@ -297,7 +393,7 @@ QByteArray SiteWriter::document(const Page &page) const
                "style.css\"/>\n</head>\n<body>\n";
         if (page.path != "title.xhtml") {
             out += "<p class=\"bar\"><a class=\"home\" href=\"" + up(depth) + "title.xhtml\">";
-            out += escaped(jisyomei_);
+            out += escaped(shortJisyomei_);
             out += "</a></p>\n";
         }
     } else {
@@ -309,7 +405,7 @@ QByteArray SiteWriter::document(const Page &page) const
         out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) +
                "style.css\"/>\n</head>\n<body>\n<header class=\"bar\"><a class=\"home\" href=\"" +
                up(depth) + "index.html\">";
-        out += escaped(jisyomei_);
+        out += escaped(shortJisyomei_);
         out += "</a>\n<form class=\"search\" action=\"" + up(depth) +
                "search.html\" method=\"get\" role=\"search\">"
                "<input type=\"search\" name=\"q\" "
@@ -345,6 +441,7 @@ bool SiteWriter::write(QString &why)
         warn_(Warning::NoTitle, 0,
               QStringLiteral("no line contains '辞書': the file name stands for the title"));
     }
+    shortJisyomei_ = shortened(jisyomei_);
     if (epub_) {
         // The first member, stored, so that a reader knows the file by its first bytes;
         // these two stand outside the folder of the publication.
@@ -386,9 +483,11 @@ bool SiteWriter::writeTitlePage()
 {
     Page page;
     page.path = epub_ ? "title.xhtml" : "index.html";
-    page.title = jisyomei_;
+    page.title = shortJisyomei_;
     QByteArray &b = page.body;
-    b += "<h1 class=\"title\">" + escaped(jisyomei_) + "</h1>\n";
+    b += "<h1 class=\"title\">";
+    appendWhole(b, jisyomei_);
+    b += "</h1>\n";
     if (!options_.author.isEmpty())
         b += "<p class=\"author\">" + escaped(options_.author) + "</p>\n";
     if (!options_.publisher.isEmpty())
@@ -427,7 +526,7 @@ bool SiteWriter::writeIndexes()
         for (int p = 1; p <= pages; ++p) {
             Page page;
             page.path = "i/" + number(c.code) + "-" + number(p) + ext_;
-            page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + jisyomei_;
+            page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + shortJisyomei_;
             QByteArray &b = page.body;
             b += "<h1>" + name + "</h1>\n";
             const size_t first = size_t(p - 1) * entriesPerIndexPage;
@@ -438,7 +537,7 @@ bool SiteWriter::writeIndexes()
             b += "</p>\n<ul class=\"hits\">\n";
             for (size_t i = first; i < last; ++i)
                 b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
-                     escaped(index_.title(list[i])) + "</a></li>\n";
+                     escaped(shortTitleOf(list[i])) + "</a></li>\n";
             b += "</ul>\n";
             if (pages > 1) {
                 b += "<p class=\"pager\">";
@@ -475,16 +574,17 @@ bool SiteWriter::writeJumpPages()
                 return false;
             currentFile = file;
             page.path = "j/" + number(file) + ext_;
-            page.title = QStringLiteral("→") + texts[lists[l]] + QStringLiteral(" – ") + jisyomei_;
+            page.title = QStringLiteral("→") + shortened(texts[lists[l]]) + QStringLiteral(" – ") +
+                         shortJisyomei_;
             page.body.clear();
         }
         const ExportIndex::Jump &jump = jumps[lists[l]];
         QByteArray &b = page.body;
         b += "<section class=\"jump\" id=\"j" + number(qint64(l)) + "\">\n<h1>→" +
-             escaped(texts[lists[l]]) + "</h1>\n<p class=\"note\">" +
+             escaped(shortened(texts[lists[l]])) + "</h1>\n<p class=\"note\">" +
              number(qint64(jump.hits.size())) + "件</p>\n<ul class=\"hits\">\n";
         for (uint32_t hit : jump.hits)
-            b += "<li><a href=\"" + entryHref(hit, 1) + "\">" + escaped(index_.title(hit)) +
+            b += "<li><a href=\"" + entryHref(hit, 1) + "\">" + escaped(shortTitleOf(hit)) +
                  "</a></li>\n";
         b += "</ul>\n</section>\n";
     }
@@ -571,13 +671,15 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
         const QString text = jumpText(line);
         const ExportIndex::Jump *jump = dictionary::isBlank(text) ? nullptr : index_.jump(text);
         if (jump && jump->kind == ExportIndex::JumpKind::Entry) {
-            out += "<li><a href=\"" + entryHref(jump->hits.front(), 1) + "\">" + escaped(line) +
-                   "</a></li>\n";
+            out += "<li><a href=\"" + entryHref(jump->hits.front(), 1) + "\">";
+            appendWhole(out, line);
+            out += "</a></li>\n";
             continue;
         }
         if (jump && jump->kind == ExportIndex::JumpKind::List) {
-            out += "<li><a href=\"" + jumpHref(jump->listPage, 1) + "\">" + escaped(line) +
-                   "</a></li>\n";
+            out += "<li><a href=\"" + jumpHref(jump->listPage, 1) + "\">";
+            appendWhole(out, line);
+            out += "</a></li>\n";
             continue;
         }
         QString problem;
@@ -604,8 +706,9 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
         warn_(Warning::UnresolvedRelated, e.relatedLines[r],
               problem + QStringLiteral("; it is shown as plain text"));
         // The label is shown, not only a tooltip: a phone or an e-reader shows no tooltip.
-        out += "<li><span class=\"unresolved\">" + escaped(line) + "</span> <span class=\"why\">" +
-               escaped(label) + "</span></li>\n";
+        out += "<li><span class=\"unresolved\">";
+        appendWhole(out, line);
+        out += "</span> <span class=\"why\">" + escaped(label) + "</span></li>\n";
     }
     out += "</ul>\n";
 }
@@ -629,7 +732,7 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
         // The alt text names the entry and the picture's place among its picture rows; the
         // caption the file's name in the dictionary's folder, without "pic=".
         const QByteArray alt =
-            escaped(e.headword + QStringLiteral("の図") + QString::number(p + 1));
+            escaped(shortened(e.headword) + QStringLiteral("の図") + QString::number(p + 1));
         figures += "<figure class=\"picture\"><img src=\"../" + file.path + "\" alt=\"" + alt +
                    "\"/><figcaption>" + escaped(file.caption) + "</figcaption></figure>\n";
     }
@@ -640,7 +743,7 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
 {
     out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" +
-           escaped(hitTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
+           escaped(shortTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
     // The body's lines as the window shows them: CR LF ends each, and a line feed of its
     // own breaks a line too.
     QStringView body(e.body);
@@ -648,6 +751,7 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
         body.chop(2);
     bool first = true;
     qsizetype start = 0;
+    Parts parts(out, body.size());
     for (;;) {
         qsizetype end = start;
         while (end < body.size() && body[end] != u'\n' &&
@@ -656,11 +760,12 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
         if (!first)
             out += "<br/>"; // no line break after it: the body keeps its white space
         first = false;
-        appendBodyLine(out, body.sliced(start, end - start));
+        parts.append(body.sliced(start, end - start));
         if (end >= body.size())
             break;
         start = end + (body[end] == u'\r' ? 2 : 1);
     }
+    parts.finish();
     out += "</div>\n";
     appendRelated(out, e);
     appendPictures(out, e);
@@ -702,7 +807,7 @@ bool SiteWriter::writeEntries(QString &why)
                 return false;
             currentFile = f;
             page.path = "e/" + number(f) + ext_;
-            page.title = e.headword + QStringLiteral(" – ") + jisyomei_;
+            page.title = shortened(e.headword) + QStringLiteral(" – ") + shortJisyomei_;
             page.body.clear();
         }
         appendEntry(page.body, n, e);
@@ -745,7 +850,9 @@ bool SiteWriter::writeSearch()
 {
     // The index as a script rather than JSON: a page opened from disk may not fetch a file,
     // but it may load a script beside it.
-    QByteArray script = "window.quelvoraIndex = {\"files\": [";
+    // "shown": how much of a name the list of hits shows, as the other pages do.
+    QByteArray script =
+        "window.quelvoraIndex = {\"shown\": " + number(nameCharactersShown) + ", \"files\": [";
     const auto &starts = index_.fileStarts();
     for (size_t i = 0; i < starts.size(); ++i) {
         if (i)
@@ -770,7 +877,7 @@ bool SiteWriter::writeSearch()
 
     Page page;
     page.path = "search.html";
-    page.title = QStringLiteral("検索 – ") + jisyomei_;
+    page.title = QStringLiteral("検索 – ") + shortJisyomei_;
     page.body = "<h1>検索</h1>\n<p id=\"note\" class=\"note\"></p>\n"
                 "<ul id=\"hits\" class=\"hits\"></ul>\n"
                 "<noscript><p class=\"note\">検索にはJavaScriptが要ります</p></noscript>\n"
@@ -789,9 +896,9 @@ bool SiteWriter::writePackage()
     // its index pages.
     Page nav;
     nav.path = "nav.xhtml";
-    nav.title = jisyomei_;
+    nav.title = shortJisyomei_;
     QByteArray &b = nav.body;
-    b += "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + escaped(jisyomei_) +
+    b += "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + escaped(shortJisyomei_) +
          "</h1>\n<ol>\n<li><a href=\"title.xhtml\">表紙</a></li>\n";
     for (const Category &c : categories) {
         if (!hasEntries(c.code))

@@ -18,6 +18,15 @@
     return low;
   }
 
+  // A name of more than index.shown characters ends in an ellipsis in the list, as in the
+  // lists of the other pages; the entry shows the whole of it.
+  function shortened(text) {
+    if (text.length <= index.shown) return text;
+    var cut = index.shown, last = text.charCodeAt(cut - 1);
+    if (last >= 0xd800 && last <= 0xdbff) cut--;
+    return text.slice(0, cut) + '\u2026';
+  }
+
   function isBlank(text) {
     return /^[ \u3000]*$/.test(text);
   }
@@ -35,7 +44,7 @@
       var item = document.createElement('li');
       var link = document.createElement('a');
       link.href = 'e/' + fileOf(i) + '.html#e' + i;
-      link.textContent = headword + ' \u300a ' + reading + ' \u300b';
+      link.textContent = shortened(headword) + ' \u300a ' + shortened(reading) + ' \u300b';
       item.appendChild(link);
       hits.appendChild(item);
     }
