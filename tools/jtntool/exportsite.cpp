@@ -1,5 +1,7 @@
 #include "tools/jtntool/exportsite.h"
 
+#include "tools/jtntool/exportpictures.h"
+
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
 #include "dictionary/scans.h"
@@ -93,66 +95,6 @@ struct Page
     QByteArray body;
 };
 
-struct PictureFile
-{
-    QByteArray path; // "p/3.png"; empty when the picture is left out
-    QString problem; // why it is left out
-    Warning kind = Warning::PictureLeftOut;
-    // What the reader is shown of its name: the path inside the dictionary's folder, or
-    // the file's own name for a picture outside it, never a folder above the dictionary.
-    QString caption;
-};
-
-enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Other };
-
-PictureKind pictureKind(const QByteArray &b)
-{
-    if (b.startsWith("\x89PNG\r\n\x1a\n"))
-        return PictureKind::Png;
-    if (b.startsWith("\xFF\xD8\xFF"))
-        return PictureKind::Jpeg;
-    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
-        return PictureKind::Gif;
-    if (b.startsWith("BM"))
-        return PictureKind::Bmp;
-    if (b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
-        return PictureKind::Webp;
-    return PictureKind::Other;
-}
-
-const char *extensionOf(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Png:
-        return "png";
-    case PictureKind::Jpeg:
-        return "jpg";
-    case PictureKind::Gif:
-        return "gif";
-    case PictureKind::Bmp:
-        return "bmp";
-    case PictureKind::Webp:
-        return "webp";
-    case PictureKind::Other:
-        break;
-    }
-    return "img";
-}
-
-const char *mediaTypeOf(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Png:
-        return "image/png";
-    case PictureKind::Jpeg:
-        return "image/jpeg";
-    case PictureKind::Gif:
-        return "image/gif";
-    default:
-        return nullptr; // not a core media type of EPUB
-    }
-}
-
 } // namespace
 
 bool readPictureFile(const QString &path, QByteArray &bytes, QString &why)
@@ -201,8 +143,11 @@ public:
           epub_(options.format == Format::Epub),
           ext_(epub_ ? QByteArrayLiteral(".xhtml") : QByteArrayLiteral(".html")),
           root_(epub_ ? QByteArrayLiteral("OEBPS/") : QByteArray()),
-          folder_(QFileInfo(options.dictionaryPath).absoluteDir()),
-          canonicalFolder_(folder_.canonicalPath()), language_(escaped(options.language))
+          language_(escaped(options.language)),
+          pictures_(options, "p/", epub_,
+                    [this](const QByteArray &path, const QByteArray &bytes, const char *type) {
+                        return add(path, bytes, false, type ? type : "application/octet-stream");
+                    })
     {
     }
 
@@ -233,7 +178,6 @@ private:
     void appendEntry(QByteArray &out, uint32_t n, const Entry &e);
     void appendRelated(QByteArray &out, const Entry &e);
     void appendPictures(QByteArray &out, const Entry &e);
-    const PictureFile &picture(const QString &line);
     bool writeIndexes();
     bool writeJumpPages();
     bool writeTitlePage();
@@ -252,13 +196,10 @@ private:
     const bool epub_;
     const QByteArray ext_;
     const QByteArray root_;
-    const QDir folder_;
-    const QString canonicalFolder_;
     const QByteArray language_;
     QString jisyomei_;
     std::vector<Item> items_;
-    QHash<QString, PictureFile> pictures_;
-    int pictureCount_ = 0;
+    PictureCopier pictures_;
     std::array<int, 8> indexPages_{};
     std::array<size_t, 8> counts_{};
     bool failed_ = false;
@@ -340,12 +281,7 @@ QByteArray SiteWriter::jumpHref(int listPage, int depth) const
 
 bool SiteWriter::write(QString &why)
 {
-    dictionary::titleLookup(options_.dictionaryPath, jisyomei_);
-    if (jisyomei_.isEmpty()) {
-        jisyomei_ = QFileInfo(options_.dictionaryPath).fileName();
-        warn_(Warning::NoTitle, 0,
-              QStringLiteral("no line contains '辞書': the file name stands for the title"));
-    }
+    jisyomei_ = dictionaryTitle(options_.dictionaryPath, warn_);
     if (epub_) {
         // The first member, stored, so that a reader knows the file by its first bytes;
         // these two stand outside the folder of the publication.
@@ -492,69 +428,6 @@ bool SiteWriter::writeJumpPages()
     return currentFile < 0 || addPage(page, false);
 }
 
-const PictureFile &SiteWriter::picture(const QString &line)
-{
-    // The path is the line from its fifth character, as the window takes it; a relative
-    // path starts in the dictionary's folder.
-    const QString name = dictionary::picturePath(line).toString();
-    const QString resolved =
-        name.isEmpty()
-            ? QString()
-            : folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
-    // Two paths to one file give one picture of the output.
-    const QString canonical = QFileInfo(resolved).canonicalFilePath();
-    const QString key = canonical.isEmpty() ? resolved : canonical;
-    auto it = pictures_.find(key);
-    if (it != pictures_.end())
-        return *it;
-
-    PictureFile file;
-    // Inside the folder is decided on the file that the path leads to, links followed, so
-    // neither "zu/../../x.png" nor a link in the folder to a file elsewhere passes.
-    const QString inside = canonical.isEmpty() || canonicalFolder_.isEmpty()
-                               ? QString()
-                               : QDir(canonicalFolder_).relativeFilePath(canonical);
-    const bool outside =
-        !canonical.isEmpty() && (inside.isEmpty() || inside.startsWith(QLatin1StringView("../")) ||
-                                 inside == QLatin1StringView("..") || QDir::isAbsolutePath(inside));
-    file.caption = outside || inside.isEmpty() ? QFileInfo(name).fileName() : inside;
-    QByteArray bytes;
-    QString why;
-    if (name.isEmpty()) {
-        file.problem =
-            QStringLiteral("the picture line ") + quoted(line) + QStringLiteral(" names no file");
-    } else if (outside && !options_.allowOutsidePictures) {
-        file.kind = Warning::OutsidePicture;
-        file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                       QStringLiteral(" lies outside the dictionary's folder, and only "
-                                      "--allow-outside-pictures publishes such a file");
-    } else if (!readPictureFile(resolved, bytes, why)) {
-        file.problem = QStringLiteral("the picture file ") + quoted(name) + u' ' + why +
-                       QStringLiteral(" (looked for as ") + resolved + u')';
-    } else if (options_.probe &&
-               options_.probe(resolved).status != dictionary::PictureStatus::Readable) {
-        file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                       QStringLiteral(" is not a picture that the viewer can decode (not a "
-                                      "picture, cut short, or too large to show)");
-    } else {
-        const PictureKind kind = pictureKind(bytes);
-        const char *mediaType = mediaTypeOf(kind);
-        if (!options_.probe && kind == PictureKind::Other) {
-            file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                           QStringLiteral(" is not a picture of a known format");
-        } else if (epub_ && !mediaType) {
-            file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                           QStringLiteral(" is neither PNG, JPEG nor GIF, which every EPUB "
-                                          "reader shows; it is left out of the EPUB");
-        } else {
-            file.path = "p/" + number(pictureCount_++) + "." + extensionOf(kind);
-            if (!add(file.path, bytes, false, mediaType ? mediaType : "application/octet-stream"))
-                file.path.clear();
-        }
-    }
-    return *pictures_.insert(key, file);
-}
-
 void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
@@ -582,26 +455,7 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
             continue;
         }
         QString problem;
-        QString label = nothingFound;
-        if (!jump)
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" names no term: choosing it does nothing");
-        else if (jump->kind == ExportIndex::JumpKind::None)
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" finds no entry: its jump search for ") + quoted(text) +
-                      QStringLiteral(" has no hit");
-        else if (jump->kind == ExportIndex::JumpKind::Failed) {
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
-                      (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
-                                     : QStringLiteral(" fails"));
-            label = jump->tooMany ? tooManyHits : searchFailed;
-        } else {
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" finds a record that the listing of every entry does "
-                                     "not show, so it has no page");
-            label = noPage;
-        }
+        const QString label = unresolvedRelated(line, text, jump, problem);
         warn_(Warning::UnresolvedRelated, e.relatedLines[r],
               problem + QStringLiteral("; it is shown as plain text"));
         // The label is shown, not only a tooltip: a phone or an e-reader shows no tooltip.
@@ -622,7 +476,7 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
                   .arg(e.pictures.size()));
     QByteArray figures;
     for (size_t p = 0; p < shown; ++p) {
-        const PictureFile &file = picture(e.pictures[p]);
+        const PictureFile &file = pictures_.picture(e.pictures[p]);
         if (file.path.isEmpty()) {
             warn_(file.kind, e.pictureLines[p], file.problem + QStringLiteral("; it is left out"));
             continue;
@@ -906,6 +760,44 @@ QString dictionaryIdentifier(const QString &path, QString &why)
         return {};
     }
     return QUuid::createUuidV5(space, hash.result()).toString(QUuid::WithoutBraces);
+}
+
+QString dictionaryTitle(const QString &path, const WarningHandler &warn)
+{
+    QString jisyomei;
+    dictionary::titleLookup(path, jisyomei);
+    if (jisyomei.isEmpty()) {
+        jisyomei = QFileInfo(path).fileName();
+        warn(Warning::NoTitle, 0,
+             QStringLiteral("no line contains '辞書': the file name stands for the title"));
+    }
+    return jisyomei;
+}
+
+QString unresolvedRelated(const QString &line, const QString &text, const ExportIndex::Jump *jump,
+                          QString &problem)
+{
+    QString label = nothingFound;
+    if (!jump)
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" names no term: choosing it does nothing");
+    else if (jump->kind == ExportIndex::JumpKind::None)
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" finds no entry: its jump search for ") + quoted(text) +
+                  QStringLiteral(" has no hit");
+    else if (jump->kind == ExportIndex::JumpKind::Failed) {
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
+                  (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
+                                 : QStringLiteral(" fails"));
+        label = jump->tooMany ? tooManyHits : searchFailed;
+    } else {
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" finds a record that the listing of every entry does "
+                                 "not show, so it has no page");
+        label = noPage;
+    }
+    return label;
 }
 
 QByteArray escaped(QStringView text)

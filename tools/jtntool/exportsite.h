@@ -92,6 +92,17 @@ QString dictionaryIdentifier(const QString &path, QString &why);
 bool writeSite(const ExportIndex &index, const SiteOptions &options, Sink &sink,
                const WarningHandler &warn, QString &why);
 
+// The title of an export: the dictionary's title line, or its file name, with a warning,
+// when no line holds "辞書".
+QString dictionaryTitle(const QString &path, const WarningHandler &warn);
+
+// What a cross-reference that leads to no entry shows, as the window would say it (nothing
+// found, the search failed, or no page), and in problem the warning that names it.
+// line: the cross-reference line; text: its jump text; jump: its jump, or nullptr for a text
+// that names no term.
+QString unresolvedRelated(const QString &line, const QString &text, const ExportIndex::Jump *jump,
+                          QString &problem);
+
 // Text made safe for HTML and XHTML, as UTF-8: markup characters escaped, and the control
 // characters that XML forbids shown as their control pictures (U+2400 onward).
 QByteArray escaped(QStringView text);
