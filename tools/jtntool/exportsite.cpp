@@ -1,5 +1,6 @@
 #include "tools/jtntool/exportsite.h"
 
+#include "tools/jtntool/exportkana.h"
 #include "tools/jtntool/exportpictures.h"
 
 #include "dictionary/linereader.h"
@@ -179,6 +180,11 @@ private:
     void appendRelated(QByteArray &out, const Entry &e);
     void appendPictures(QByteArray &out, const Entry &e);
     bool writeIndexes();
+    bool writeKanaIndexes();
+    QByteArray kanaIndexHref(int row, int page, int depth) const;
+    QByteArray searchKeyMap() const;
+    QByteArray accessibilityMetadata() const;
+    static QByteArray rangeLabel(QStringView first, QStringView last);
     bool writeJumpPages();
     bool writeTitlePage();
     bool writeSearch();
@@ -201,6 +207,9 @@ private:
     std::vector<Item> items_;
     PictureCopier pictures_;
     std::array<int, 8> indexPages_{};
+    // The entries by the row of the syllabary of their reading, sorted by reading, for the
+    // book's navigation; empty rows have no page.
+    std::array<std::vector<uint32_t>, kanaRows> kanaEntries_;
     std::array<size_t, 8> counts_{};
     bool failed_ = false;
 };
@@ -385,11 +394,121 @@ bool SiteWriter::writeIndexes()
                     b += "<a href=\"" + indexHref(c.code, p + 1, 1) + "\">次へ</a>";
                 b += "</p>\n";
             }
-            if (!addPage(page))
+            // In the book the entries are read in turn, and the indexes are reached from the
+            // navigation and the title page.
+            if (!addPage(page, !epub_))
+                return false;
+        }
+    }
+    return epub_ ? writeKanaIndexes() : true;
+}
+
+QByteArray SiteWriter::kanaIndexHref(int row, int page, int depth) const
+{
+    return up(depth) + "k/" + number(row) + "-" + number(page) + ext_;
+}
+
+bool SiteWriter::writeKanaIndexes()
+{
+    const auto &entries = index_.entries();
+    for (uint32_t n = 0; n < entries.size(); ++n)
+        kanaEntries_[size_t(kanaRow(index_.reading(entries[n])))].push_back(n);
+    for (int row = 0; row < kanaRows; ++row) {
+        std::vector<uint32_t> &list = kanaEntries_[size_t(row)];
+        // Entries of one reading stay in file order.
+        std::stable_sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) {
+            return readingBefore(index_.reading(entries[a]), index_.reading(entries[b]));
+        });
+        const QString label = QString::fromUtf16(kanaRowLabels[size_t(row)]);
+        const int pages = int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
+        for (int p = 1; p <= pages; ++p) {
+            Page page;
+            page.path = kanaIndexHref(row, p, 0);
+            page.title = label + QStringLiteral(" – ") + jisyomei_;
+            QByteArray &b = page.body;
+            b += "<h1>" + escaped(label) + "</h1>\n";
+            const size_t first = size_t(p - 1) * entriesPerIndexPage;
+            const size_t last = std::min(list.size(), first + entriesPerIndexPage);
+            b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
+            if (pages > 1)
+                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+            b += "</p>\n<ul class=\"hits\">\n";
+            for (size_t i = first; i < last; ++i)
+                b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
+                     escaped(index_.title(list[i])) + "</a></li>\n";
+            b += "</ul>\n";
+            if (pages > 1) {
+                b += "<p class=\"pager\">";
+                if (p > 1)
+                    b += "<a href=\"" + kanaIndexHref(row, p - 1, 1) + "\">前へ</a> ";
+                if (p < pages)
+                    b += "<a href=\"" + kanaIndexHref(row, p + 1, 1) + "\">次へ</a>";
+                b += "</p>\n";
+            }
+            if (!addPage(page, false))
                 return false;
         }
     }
     return true;
+}
+
+QByteArray SiteWriter::rangeLabel(QStringView first, QStringView last)
+{
+    return first == last ? escaped(first) : escaped(first) + " – " + escaped(last);
+}
+
+QByteArray SiteWriter::searchKeyMap() const
+{
+    // Each entry is found by its headword and by its reading, which an e-reader offers for
+    // a word the reader selects or types.
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<search-key-map xmlns=\"http://www.idpf.org/2007/ops\" xml:lang=\"" +
+                     language_ + "\">\n";
+    const auto &entries = index_.entries();
+    for (uint32_t n = 0; n < entries.size(); ++n) {
+        const QStringView headword = index_.headword(entries[n]);
+        const QStringView reading = index_.reading(entries[n]);
+        const bool hasHeadword = !dictionary::isBlank(headword.toString());
+        const bool hasReading = !dictionary::isBlank(reading.toString());
+        out += "<search-key-group href=\"" + entryHref(n, 0) + "\"><match value=\"";
+        out += escaped(hasHeadword ? headword : hasReading ? reading : index_.title(n));
+        out += '"';
+        if (hasHeadword && hasReading && reading != headword)
+            out += "><value value=\"" + escaped(reading) + "\"/></match>";
+        else
+            out += "/>";
+        out += "</search-key-group>\n";
+    }
+    out += "</search-key-map>\n";
+    return out;
+}
+
+QByteArray SiteWriter::accessibilityMetadata() const
+{
+    // What a reader who cannot see the pictures may expect: the text is all there as text;
+    // the pictures carry the entry's name and their number as alternative text, not a
+    // description, so the text alone suffices only for a book without them.
+    const bool pictures = std::any_of(items_.begin(), items_.end(), [](const Item &item) {
+        return item.mediaType.startsWith("image/");
+    });
+    QByteArray out = "<meta property=\"schema:accessMode\">textual</meta>\n";
+    if (pictures)
+        out += "<meta property=\"schema:accessMode\">visual</meta>\n";
+    out += pictures ? "<meta property=\"schema:accessModeSufficient\">textual,visual</meta>\n"
+                    : "<meta property=\"schema:accessModeSufficient\">textual</meta>\n";
+    out += "<meta property=\"schema:accessibilityFeature\">structuralNavigation</meta>\n"
+           "<meta property=\"schema:accessibilityFeature\">tableOfContents</meta>\n"
+           "<meta property=\"schema:accessibilityFeature\">index</meta>\n";
+    if (pictures)
+        out += "<meta property=\"schema:accessibilityFeature\">alternativeText</meta>\n";
+    out += "<meta property=\"schema:accessibilityHazard\">none</meta>\n"
+           "<meta property=\"schema:accessibilitySummary\">";
+    out += pictures
+               ? "本文、見出し語、読み、関連項目はすべて文字で読めます。図には項目名と番号の代替"
+                 "テキストがあります。"
+               : "本文、見出し語、読み、関連項目はすべて文字で読めます。";
+    out += "</meta>\n";
+    return out;
 }
 
 bool SiteWriter::writeJumpPages()
@@ -494,13 +613,22 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 
 void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
 {
-    out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" +
-           escaped(hitTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
+    if (epub_) {
+        // An entry of a dictionary: an article whose term (dfn) is the headword, so that an
+        // e-reader's look-up finds and shows it.
+        const QString title = hitTitle(e.headword, e.reading);
+        out += "<article class=\"entry\" epub:type=\"dictentry\" id=\"e" + number(n) +
+               "\">\n<h2><dfn>" + escaped(e.headword) + "</dfn>" +
+               escaped(QStringView(title).sliced(title.startsWith(e.headword) ? e.headword.size()
+                                                                              : title.size())) +
+               "</h2>\n<div class=\"body\">";
+    } else {
+        out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" +
+               escaped(hitTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
+    }
     // The body's lines as the window shows them: CR LF ends each, and a line feed of its
     // own breaks a line too.
-    QStringView body(e.body);
-    if (body.endsWith(dictionary::crlf))
-        body.chop(2);
+    const QStringView body = withoutTrailingBlankLines(e.body);
     bool first = true;
     qsizetype start = 0;
     for (;;) {
@@ -519,7 +647,7 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
     out += "</div>\n";
     appendRelated(out, e);
     appendPictures(out, e);
-    out += "</section>\n";
+    out += epub_ ? "</article>\n" : "</section>\n";
 }
 
 bool SiteWriter::writeEntries(QString &why)
@@ -540,6 +668,8 @@ bool SiteWriter::writeEntries(QString &why)
     auto flush = [&]() {
         if (currentFile < 0)
             return true;
+        if (epub_)
+            page.body += "</section>\n";
         return addPage(page);
     };
     while (!entryReader.ended() && reader.next(line)) {
@@ -559,6 +689,9 @@ bool SiteWriter::writeEntries(QString &why)
             page.path = "e/" + number(f) + ext_;
             page.title = e.headword + QStringLiteral(" – ") + jisyomei_;
             page.body.clear();
+            // The entries of a book are the content of a dictionary, as e-readers know it.
+            if (epub_)
+                page.body += "<section class=\"dictionary\" epub:type=\"dictionary\">\n";
         }
         appendEntry(page.body, n, e);
         ++n;
@@ -655,17 +788,57 @@ bool SiteWriter::writePackage()
              escaped(QString::fromUtf16(c.name)) + "</a>";
         const int pages = indexPages_[size_t(c.code - 1)];
         if (pages > 1) {
+            // Each index page by the headwords it runs from and to, not by its number.
+            const std::vector<uint32_t> list = entriesOf(c.code);
             b += "\n<ol>\n";
-            for (int p = 1; p <= pages; ++p)
-                b += "<li><a href=\"" + indexHref(c.code, p, 0) + "\">" + number(p) + "</a></li>\n";
+            for (int p = 1; p <= pages; ++p) {
+                const size_t first = size_t(p - 1) * entriesPerIndexPage;
+                const size_t last = std::min(list.size(), first + entriesPerIndexPage) - 1;
+                b += "<li><a href=\"" + indexHref(c.code, p, 0) + "\">" +
+                     rangeLabel(index_.headword(index_.entries()[list[first]]),
+                                index_.headword(index_.entries()[list[last]])) +
+                     "</a></li>\n";
+            }
             b += "</ol>\n";
         }
         b += "</li>\n";
     }
+    // Every entry by the syllabary's row of its reading, and each row by the readings its
+    // pages run from and to.
+    int firstRow = 0;
+    while (firstRow < kanaRows && kanaEntries_[size_t(firstRow)].empty())
+        ++firstRow;
+    if (firstRow < kanaRows) {
+        b += "<li><a href=\"" + kanaIndexHref(firstRow, 1, 0) + "\">五十音</a>\n<ol>\n";
+        for (int row = firstRow; row < kanaRows; ++row) {
+            const std::vector<uint32_t> &list = kanaEntries_[size_t(row)];
+            if (list.empty())
+                continue;
+            b += "<li><a href=\"" + kanaIndexHref(row, 1, 0) + "\">" +
+                 escaped(QString::fromUtf16(kanaRowLabels[size_t(row)])) + "</a>";
+            const size_t pages = (list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage;
+            if (pages > 1) {
+                b += "\n<ol>\n";
+                for (size_t p = 1; p <= pages; ++p) {
+                    const size_t first = (p - 1) * entriesPerIndexPage;
+                    const size_t last = std::min(list.size(), first + entriesPerIndexPage) - 1;
+                    b += "<li><a href=\"" + kanaIndexHref(row, int(p), 0) + "\">" +
+                         rangeLabel(index_.reading(index_.entries()[list[first]]),
+                                    index_.reading(index_.entries()[list[last]])) +
+                         "</a></li>\n";
+                }
+                b += "</ol>\n";
+            }
+            b += "</li>\n";
+        }
+        b += "</ol>\n</li>\n";
+    }
     b += "</ol>\n</nav>\n<nav epub:type=\"landmarks\" id=\"landmarks\" hidden=\"hidden\">\n"
          "<ol>\n<li><a epub:type=\"cover\" href=\"title.xhtml\">表紙</a></li>\n"
          "<li><a epub:type=\"toc\" href=\"nav.xhtml\">目次</a></li>\n</ol>\n</nav>\n";
-    if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav"))
+    if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav") ||
+        !add("search-key-map.xml", searchKeyMap(), true, "application/vnd.epub.search-key-map+xml",
+             false, true, "search-key-map dictionary"))
         return false;
 
     QByteArray opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -677,7 +850,13 @@ bool SiteWriter::writePackage()
                      "<dc:identifier id=\"uid\">urn:uuid:" +
                      escaped(options_.identifier) + "</dc:identifier>\n<dc:title>" +
                      escaped(jisyomei_) + "</dc:title>\n<dc:language>" + language_ +
-                     "</dc:language>\n";
+                     "</dc:language>\n"
+                     // A dictionary, as e-readers know one: its entries are looked up by the
+                     // search key map, in the book's language.
+                     "<dc:type>dictionary</dc:type>\n<meta property=\"source-language\">" +
+                     language_ + "</meta>\n<meta property=\"target-language\">" + language_ +
+                     "</meta>\n<meta property=\"dictionary-type\">encyclopedia</meta>\n" +
+                     accessibilityMetadata();
     if (!options_.author.isEmpty())
         opf += "<dc:creator>" + escaped(options_.author) + "</dc:creator>\n";
     if (!options_.publisher.isEmpty())
