@@ -550,12 +550,7 @@ bool SiteWriter::writeJumpPages()
 void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
-    if (e.related.size() > shown)
-        warn_(Warning::HiddenRelated, e.relatedLines[shown],
-              QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
-                             "first 20, and so does the export")
-                  .arg(e.headword)
-                  .arg(e.related.size()));
+    tellHiddenRelated(e, shown, warn_);
     if (shown == 0)
         return;
     out += "<ul class=\"related\">\n";
@@ -587,12 +582,7 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
-    if (e.pictures.size() > shown)
-        warn_(Warning::HiddenPictures, e.pictureLines[shown],
-              QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
-                             "10, and so does the export")
-                  .arg(e.headword)
-                  .arg(e.pictures.size()));
+    tellHiddenPictures(e, shown, warn_);
     QByteArray figures;
     for (size_t p = 0; p < shown; ++p) {
         const PictureFile &file = pictures_.picture(e.pictures[p]);
@@ -939,6 +929,26 @@ QString dictionaryIdentifier(const QString &path, QString &why)
         return {};
     }
     return QUuid::createUuidV5(space, hash.result()).toString(QUuid::WithoutBraces);
+}
+
+void tellHiddenRelated(const Entry &e, size_t shown, const WarningHandler &warn)
+{
+    if (e.related.size() > shown)
+        warn(Warning::HiddenRelated, e.relatedLines[shown],
+             QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
+                            "first 20, and so does the export")
+                 .arg(e.headword)
+                 .arg(e.related.size()));
+}
+
+void tellHiddenPictures(const Entry &e, size_t shown, const WarningHandler &warn)
+{
+    if (e.pictures.size() > shown)
+        warn(Warning::HiddenPictures, e.pictureLines[shown],
+             QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
+                            "10, and so does the export")
+                 .arg(e.headword)
+                 .arg(e.pictures.size()));
 }
 
 QString dictionaryTitle(const QString &path, const WarningHandler &warn)

@@ -92,6 +92,11 @@ QString dictionaryIdentifier(const QString &path, QString &why);
 bool writeSite(const ExportIndex &index, const SiteOptions &options, Sink &sink,
                const WarningHandler &warn, QString &why);
 
+// Warn of the cross-reference and picture lines of an entry beyond the shown first ones
+// (ExportIndex::shownRelated, shownPictures), which no form of the export shows.
+void tellHiddenRelated(const Entry &e, size_t shown, const WarningHandler &warn);
+void tellHiddenPictures(const Entry &e, size_t shown, const WarningHandler &warn);
+
 // The title of an export: the dictionary's title line, or its file name, with a warning,
 // when no line holds "辞書".
 QString dictionaryTitle(const QString &path, const WarningHandler &warn);

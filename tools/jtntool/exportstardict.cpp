@@ -311,12 +311,7 @@ void StarDictWriter::appendArticle(QByteArray &out, const Entry &e)
 void StarDictWriter::appendRelated(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
-    if (e.related.size() > shown)
-        warn_(Warning::HiddenRelated, e.relatedLines[shown],
-              QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
-                             "first 20, and so does the export")
-                  .arg(e.headword)
-                  .arg(e.related.size()));
+    tellHiddenRelated(e, shown, warn_);
     if (shown == 0)
         return;
     out += "<ul class=\"related\">";
@@ -348,12 +343,7 @@ void StarDictWriter::appendRelated(QByteArray &out, const Entry &e)
 void StarDictWriter::appendPictures(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
-    if (e.pictures.size() > shown)
-        warn_(Warning::HiddenPictures, e.pictureLines[shown],
-              QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
-                             "10, and so does the export")
-                  .arg(e.headword)
-                  .arg(e.pictures.size()));
+    tellHiddenPictures(e, shown, warn_);
     for (size_t p = 0; p < shown; ++p) {
         const PictureFile &file = pictures_.picture(e.pictures[p]);
         if (file.path.isEmpty()) {
