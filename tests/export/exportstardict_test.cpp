@@ -274,3 +274,35 @@ TEST(ExportStarDict, UnresolvedCrossReferencesAreText)
     EXPECT_FALSE(definition.contains(QStringLiteral("bword://無い語")));
     EXPECT_TRUE(definition.contains(QStringLiteral("<a href=\"bword://塔\">→塔</a>")));
 }
+
+// A key holds at most 255 bytes in StarDict's index: a longer headword or reading is cut
+// before its character that would cross that bound, and is found by what is left.
+TEST(ExportStarDict, LongHeadwordsAreCutAtACharacter)
+{
+    REQUIRE_SDCV();
+    std::string headword, reading;
+    for (int i = 0; i < 100; ++i) {
+        headword += "長"; // three bytes in UTF-8
+        reading += "なが";
+    }
+    QTemporaryDir folder;
+    const QString dictionary = writeDictionary(
+        folder.path(), "題 辞書\nY\n" + headword + "\n" + reading + "\n長い本文\n/\n*end\n");
+    const QString dir = folder.filePath(QStringLiteral("dict"));
+    exportStarDict(dictionary, dir);
+    // 85 characters of three bytes are 255 bytes.
+    const QString cutHeadword = QString(85, QChar(u'長'));
+    const QString cutReading = QStringLiteral("なが").repeated(42) + QStringLiteral("な");
+    Sdcv sdcv;
+    const std::vector<QJsonArray> answers =
+        sdcv.lookUp(dir, {cutHeadword, cutReading, cutHeadword + QChar(u'長')});
+    ASSERT_EQ(answers.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(answers[size_t(i)].size(), 1) << i;
+        EXPECT_EQ(answers[size_t(i)][0].toObject()[QStringLiteral("word")].toString(), cutHeadword);
+        EXPECT_TRUE(
+            answers[size_t(i)][0].toObject()[QStringLiteral("definition")].toString().contains(
+                QStringLiteral("長い本文")));
+    }
+    EXPECT_TRUE(answers[2].isEmpty());
+}
