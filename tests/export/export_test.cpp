@@ -285,7 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
             "Y\n" + std::string(50000, 'h') + "\nよみ\n" + std::string(1000000, 'x') + "\n→" +
                 std::string(50000, 'h') + "\n/\n",
             {"<br/>" + std::string(4096, 'x') + "<wbr/>" + std::string(4096, 'x') + "<wbr/>",
-             "<wbr/>" + std::string(1000000 % 4096, 'x') + "<br/>",
+             // The body's last line: the empty line that the cross-reference line leaves
+             // after it does not trail.
+             "<wbr/>" + std::string(1000000 % 4096, 'x') + "</div>",
              "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
              "#e0\">→" + std::string(50000, 'h') + "</a>"},
             {},
