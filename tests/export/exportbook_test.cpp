@@ -125,7 +125,7 @@ TEST(ExportBook, RefusesBrokenDictionaries)
         QTemporaryDir top;
         const QString path = top.filePath(QStringLiteral("quelvora.jtn"));
         fixtures::writeFile(path, c.bytes);
-        for (const char *format : {"--html", "--epub"}) {
+        for (const char *format : {"--html", "--epub", "--stardict"}) {
             SCOPED_TRACE(format);
             const QString out = top.filePath(QStringLiteral("out"));
             const ToolRun run = exportTo(path, format, out);
