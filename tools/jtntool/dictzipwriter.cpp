@@ -62,8 +62,9 @@ bool DictzipWriter::write(const char *data, qint64 size)
 
 bool DictzipWriter::compressChunk(int flush)
 {
-    // One more than the header lists: the end of the stream, which finish() leaves out.
-    if (int(chunkSizes_.size()) > maxChunks) {
+    // The end of the stream, which finish() leaves out of the list, may come after the
+    // last chunk that the header can list.
+    if (flush != Z_FINISH && int(chunkSizes_.size()) >= maxChunks) {
         error_ = QStringLiteral("the dictionary's articles are larger than dictzip can index "
                                 "(%1 chunks of %2 bytes)")
                      .arg(maxChunks)
