@@ -169,6 +169,21 @@ public:
         failed_ = failed_ || !zip_.add(path, data, compressible);
         return !failed_;
     }
+    bool begin(const std::string &path) override
+    {
+        failed_ = failed_ || !zip_.begin(path);
+        return !failed_;
+    }
+    bool append(const QByteArray &data) override
+    {
+        failed_ = failed_ || !zip_.append(data.constData(), data.size());
+        return !failed_;
+    }
+    bool end() override
+    {
+        failed_ = failed_ || !zip_.end();
+        return !failed_;
+    }
     bool finish()
     {
         failed_ = failed_ || !zip_.finish();

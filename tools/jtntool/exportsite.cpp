@@ -182,7 +182,7 @@ private:
     bool writeIndexes();
     bool writeKanaIndexes();
     QByteArray kanaIndexHref(int row, int page, int depth) const;
-    QByteArray searchKeyMap() const;
+    bool writeSearchKeyMap();
     QByteArray accessibilityMetadata() const;
     static QByteArray rangeLabel(QStringView first, QStringView last);
     bool writeJumpPages();
@@ -457,10 +457,14 @@ QByteArray SiteWriter::rangeLabel(QStringView first, QStringView last)
     return first == last ? escaped(first) : escaped(first) + " – " + escaped(last);
 }
 
-QByteArray SiteWriter::searchKeyMap() const
+bool SiteWriter::writeSearchKeyMap()
 {
     // Each entry is found by its headword and by its reading, which an e-reader offers for
-    // a word the reader selects or types.
+    // a word the reader selects or types. Written in pieces: for 267,000 entries the map is
+    // 34 MB, which held whole and deflated whole added 74 MiB to the export's peak.
+    const QByteArray path = "search-key-map.xml";
+    if (failed_ || !sink_.begin((root_ + path).toStdString()))
+        return failed_ = true, false;
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<search-key-map xmlns=\"http://www.idpf.org/2007/ops\" xml:lang=\"" +
                      language_ + "\">\n";
@@ -478,9 +482,18 @@ QByteArray SiteWriter::searchKeyMap() const
         else
             out += "/>";
         out += "</search-key-group>\n";
+        if (out.size() >= (1 << 20)) {
+            if (!sink_.append(out))
+                return failed_ = true, false;
+            out.resize(0);
+        }
     }
     out += "</search-key-map>\n";
-    return out;
+    if (!sink_.append(out) || !sink_.end())
+        return failed_ = true, false;
+    items_.push_back({path, "application/vnd.epub.search-key-map+xml", "search-key-map dictionary",
+                      false, true});
+    return true;
 }
 
 QByteArray SiteWriter::accessibilityMetadata() const
@@ -827,8 +840,7 @@ bool SiteWriter::writePackage()
          "<ol>\n<li><a epub:type=\"cover\" href=\"title.xhtml\">表紙</a></li>\n"
          "<li><a epub:type=\"toc\" href=\"nav.xhtml\">目次</a></li>\n</ol>\n</nav>\n";
     if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav") ||
-        !add("search-key-map.xml", searchKeyMap(), true, "application/vnd.epub.search-key-map+xml",
-             false, true, "search-key-map dictionary"))
+        !writeSearchKeyMap())
         return false;
 
     QByteArray opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -19,6 +19,29 @@ class Sink
 public:
     virtual ~Sink() = default;
     virtual bool add(const std::string &path, const QByteArray &data, bool compressible) = 0;
+    // A compressible file too large to hold, in pieces: begin(), append() each piece, end().
+    // By default the pieces are gathered and added whole.
+    virtual bool begin(const std::string &path)
+    {
+        piecePath_ = path;
+        pieces_.clear();
+        return true;
+    }
+    virtual bool append(const QByteArray &data)
+    {
+        pieces_ += data;
+        return true;
+    }
+    virtual bool end()
+    {
+        const QByteArray whole = std::move(pieces_);
+        pieces_ = {};
+        return add(piecePath_, whole, true);
+    }
+
+private:
+    std::string piecePath_;
+    QByteArray pieces_;
 };
 
 // The kinds of warning the export gives; each is capped on its own, as check caps the
