@@ -196,3 +196,22 @@ TEST(ExportDictionary, NavigationByCategoryAndSyllabary)
     EXPECT_TRUE(other.contains(QStringLiteral("語0006 《 abc 》")));
     EXPECT_TRUE(other.contains(QStringLiteral("語0007 《  》")));
 }
+
+// The search key map of a dictionary of many entries, which the archive takes in pieces:
+// read back whole (Python's zipfile checks its CRC), with a group for every entry in file
+// order.
+TEST(ExportDictionary, LargeSearchKeyMapReadsBackWhole)
+{
+    std::string lines = "題 辞書\n";
+    for (int i = 0; i < 12000; ++i)
+        lines += "Y\n語" + std::to_string(i) + "\nご" + std::to_string(i) + "\n本文\n/\n";
+    lines += "*end\n";
+    QTemporaryDir out;
+    const QString epub = exportEpub(writeDictionary(out.path(), lines), out.path());
+    const QByteArray map = epubMember(epub, "OEBPS/search-key-map.xml");
+    EXPECT_GT(map.size(), 1 << 20);
+    EXPECT_EQ(map.count("<search-key-group "), 12000);
+    EXPECT_TRUE(map.contains("<search-key-group href=\"e/119.xhtml#e11999\"><match "
+                             "value=\"語11999\"><value value=\"ご11999\"/></match>"));
+    EXPECT_TRUE(map.endsWith("</search-key-map>\n"));
+}
