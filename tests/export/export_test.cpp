@@ -360,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(4096, 'x') + "<wbr/>",
              "<wbr/>" + std::string(4096, 'x') + "</span><span class=\"part\">" +
                  std::string(4096, 'x') + "<wbr/>",
-             "<wbr/>" + std::string(1000000 % 65536 % 4096, 'x') + "<br/>",
+             // The body's last line: the empty line that the cross-reference line leaves
+             // after it does not trail.
+             "<wbr/>" + std::string(1000000 % 65536 % 4096, 'x') + "</span></div>",
              "<h2>" + std::string(200, 'h') + "… 《 よみ 》</h2>",
              "<title>" + std::string(200, 'h') + "… – 題 辞書</title>",
              "#e0\">→" + std::string(4095, 'h') + "<wbr/>",

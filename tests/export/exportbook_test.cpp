@@ -5,6 +5,7 @@
 // and the cover and the metadata are the author's.
 
 #include "../tools/toolrun.h"
+#include "epubmember.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -55,21 +56,6 @@ ToolRun exportTo(const QString &dictionary, const char *format, const QString &o
 {
     return runJtntool(
         QStringList{QStringLiteral("export"), dictionary, QLatin1StringView(format), out} + more);
-}
-
-// A member of an EPUB, read with Python's zipfile (python3 is installed by scripts/setup).
-QByteArray epubMember(const QString &epub, const char *member)
-{
-    QProcess p;
-    p.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; "
-                        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         epub, QLatin1StringView(member)});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return p.readAllStandardOutput();
 }
 
 int countOf(const QByteArray &text, const QByteArray &what)
@@ -139,7 +125,7 @@ TEST(ExportBook, RefusesBrokenDictionaries)
         QTemporaryDir top;
         const QString path = top.filePath(QStringLiteral("quelvora.jtn"));
         fixtures::writeFile(path, c.bytes);
-        for (const char *format : {"--html", "--epub"}) {
+        for (const char *format : {"--html", "--epub", "--stardict"}) {
             SCOPED_TRACE(format);
             const QString out = top.filePath(QStringLiteral("out"));
             const ToolRun run = exportTo(path, format, out);

@@ -93,6 +93,14 @@ qint64 sizeOfSibling(const QString &folder, const QString &name)
     return siblings.isEmpty() ? -1 : QFileInfo(QDir(folder).filePath(siblings.front())).size();
 }
 
+// The name the tests give an output of each form.
+QString outputName(std::string_view format)
+{
+    return format == "--html"   ? QStringLiteral("web")
+           : format == "--epub" ? QStringLiteral("book.epub")
+                                : QStringLiteral("dict");
+}
+
 } // namespace
 
 // Every output that is, or holds, something the export reads is refused before anything is
@@ -135,6 +143,9 @@ TEST(ExportOutput, NeverWritesOverWhatItReads)
         {"--html", "..", {}, ".. holds the dictionary (quelvora.jtn)"},
         {"--html", "p", {}, "p holds the picture 'p/1.png'"},
         {"--html", "q", link("p", "q"), "q holds the picture 'p/1.png'"},
+        {"--stardict", ".", {}, ". is the dictionary's folder"},
+        {"--stardict", "p", {}, "p holds the picture 'p/1.png'"},
+        {"--stardict", "quelvora.jtn", {}, "quelvora.jtn is the dictionary (quelvora.jtn)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.out);
@@ -299,6 +310,12 @@ TEST(ExportOutput, AFailedWriteLeavesTheEarlierOutput)
          "No space left on device"},
         {"EPUB, a read-only disk", "--epub", Fault::ReadOnly, true, "Read-only file system"},
         {"EPUB, a file-size limit", "--epub", Fault::FileSizeLimit, true, "File too large"},
+        {"StarDict, a full disk", "--stardict", Fault::Full, false, "No space left on device"},
+        {"StarDict, a full disk, an earlier dictionary", "--stardict", Fault::Full, true,
+         "No space left on device"},
+        {"StarDict, a read-only disk", "--stardict", Fault::ReadOnly, true,
+         "Read-only file system"},
+        {"StarDict, a file-size limit", "--stardict", Fault::FileSizeLimit, true, "File too large"},
     };
     std::string skipped;
     for (const Case &c : cases) {
@@ -307,7 +324,6 @@ TEST(ExportOutput, AFailedWriteLeavesTheEarlierOutput)
         const QString dictionary = writeDictionary(top.filePath(QStringLiteral("d")));
         const QString disk = top.filePath(QStringLiteral("disk"));
         QDir().mkpath(disk);
-        const bool html = std::string_view(c.format) == "--html";
         std::unique_ptr<outputfaults::SmallDisk> small;
         if (c.fault != Fault::FileSizeLimit) {
             small = std::make_unique<outputfaults::SmallDisk>(disk, 1 << 20);
@@ -316,7 +332,7 @@ TEST(ExportOutput, AFailedWriteLeavesTheEarlierOutput)
                 continue;
             }
         }
-        const QString out = disk + (html ? QStringLiteral("/web") : QStringLiteral("/book.epub"));
+        const QString out = disk + u'/' + outputName(c.format);
         if (c.earlier)
             ASSERT_EQ(exportTo(dictionary, c.format, out, false).code, 0);
         // The new export differs from the earlier one, so that a mixture would show; its
@@ -383,23 +399,31 @@ TEST(ExportOutput, AnInterruptedExportLeavesTheEarlierOutput)
     const QString epub = outFolder + QStringLiteral("/book.epub");
     ASSERT_EQ(exportTo(dictionary, "--html", web, false).code, 0);
     ASSERT_EQ(exportTo(dictionary, "--epub", epub, false).code, 0);
+    ASSERT_EQ(exportTo(dictionary, "--stardict", outFolder + QStringLiteral("/dict"), false).code,
+              0);
     const auto before = snapshot(outFolder);
     // Thousands of pages: the export runs on long after each point.
     writeDictionary(top.filePath(QStringLiteral("d")), manyRecords(30000));
 
     for (const int signal : {SIGINT, SIGTERM}) {
-        for (const char *format : {"--html", "--epub"}) {
-            const bool html = std::string_view(format) == "--html";
-            for (const Point &p : html ? webPoints : epubPoints) {
+        for (const char *format : {"--html", "--epub", "--stardict"}) {
+            const std::string_view form = format;
+            // The dictionary's files are few and written at the end: its points are those
+            // before the articles are read.
+            const std::vector<Point> points =
+                form == "--html"   ? webPoints
+                : form == "--epub" ? epubPoints
+                                   : std::vector<Point>(webPoints.begin(), webPoints.end() - 1);
+            for (const Point &p : points) {
                 SCOPED_TRACE(std::string(format) + ", " + strsignal(signal) + ", " + p.name);
-                const QString name = html ? QStringLiteral("web") : QStringLiteral("book.epub");
-                const Ended r =
-                    exportTo(dictionary, format, html ? web : epub, true, {}, 0, [&](pid_t pid) {
-                        if (!p.reached(outFolder, name))
-                            return false;
-                        ::kill(pid, signal);
-                        return true;
-                    });
+                const QString name = outputName(form);
+                const Ended r = exportTo(dictionary, format, outFolder + u'/' + name, true, {}, 0,
+                                         [&](pid_t pid) {
+                                             if (!p.reached(outFolder, name))
+                                                 return false;
+                                             ::kill(pid, signal);
+                                             return true;
+                                         });
                 EXPECT_TRUE(r.bySignal) << "exit status " << r.code << ": " << r.err.constData();
                 EXPECT_EQ(r.code, signal);
                 if (p.told)
@@ -436,15 +460,18 @@ TEST(ExportOutput, ADictionaryThatChangesFailsTheExport)
          }},
     };
     for (const Case &c : cases) {
-        for (const char *format : {"--html", "--epub"}) {
+        for (const char *format : {"--html", "--epub", "--stardict"}) {
             SCOPED_TRACE(std::string(c.name) + ", " + format);
-            const bool html = std::string_view(format) == "--html";
             QTemporaryDir top;
-            const QString dictionary =
-                writeDictionary(top.filePath(QStringLiteral("d")), manyRecords(10000));
+            // The change must come before the export's last look at the dictionary: the
+            // StarDict dictionary, a few files written at the end, takes ten times the records
+            // to run as long after its folder is made as the other forms.
+            const QString dictionary = writeDictionary(
+                top.filePath(QStringLiteral("d")),
+                manyRecords(std::string_view(format) == "--stardict" ? 100000 : 10000));
             const QString outFolder = top.filePath(QStringLiteral("out"));
             QDir().mkpath(outFolder);
-            const QString name = html ? QStringLiteral("web") : QStringLiteral("book.epub");
+            const QString name = outputName(format);
             const Ended r =
                 exportTo(dictionary, format, outFolder + u'/' + name, false, {}, 0, [&](pid_t) {
                     // Once the output is begun, the first reading is over.

@@ -65,9 +65,10 @@ check "" jtntool search a.jtn ""
 check "a.jtn b.txt book.epub sub " jtntool build ""
 check "a.jtn b.txt book.epub sub " jtntool build b.txt ""
 check "sub " jtntool export a.jtn --html ""
+check "sub " jtntool export a.jtn --stardict ""
 check "book.epub sub " jtntool export a.jtn --epub ""
 check "a.jtn sub " jtntool export ""
-check "--allow-errors --allow-outside-pictures --author --cover --epub --force --help --html --language --publisher --version " jtntool export a.jtn --
+check "--allow-errors --allow-outside-pictures --author --cover --epub --force --help --html --language --publisher --stardict --version " jtntool export a.jtn --
 check "--json " jtntool search --j
 check "" jtntool search a.jtn -- -
 

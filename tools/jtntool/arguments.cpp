@@ -93,10 +93,12 @@ const std::vector<CommandSpec> &commandTable()
          "export",
          {"FILE"},
          0,
-         "export FILE --html DIR | --epub OUT.epub [OPTION...]",
-         "the dictionary as a web edition or an EPUB",
-         "Writes every entry of FILE as a folder of static pages (--html) or as an\n"
-         "EPUB 3 book (--epub). An existing output is replaced only with --force.\n"
+         "export FILE --html DIR | --epub OUT.epub | --stardict DIR [OPTION...]",
+         "the dictionary as a web edition, an EPUB or a StarDict dictionary",
+         "Writes every entry of FILE as a folder of static pages (--html), as an\n"
+         "EPUB 3 book (--epub), or as a StarDict dictionary in a folder (--stardict)\n"
+         "for GoldenDict, sdcv and KOReader. An existing output is replaced only with\n"
+         "--force.\n"
          "Exit status: 0 written, 2 nothing written (the reason on standard error) or a\n"
          "usage error.\n"},
         {Command::Help,
@@ -123,6 +125,7 @@ const std::vector<OptionSpec> &optionTable()
          "one JSON object on standard output"},
         {"--html", "", "DIR", {C::Export}, "output", "write the web edition into DIR"},
         {"--epub", "", "OUT.epub", {C::Export}, "output", "write the EPUB to OUT.epub"},
+        {"--stardict", "", "DIR", {C::Export}, "output", "write a StarDict dictionary into DIR"},
         {"--force", "", "", {C::Export}, "", "replace an existing output"},
         {"--allow-errors",
          "",

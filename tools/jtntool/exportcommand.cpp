@@ -6,6 +6,7 @@
 #include "tools/jtntool/exportentries.h"
 #include "tools/jtntool/exportindex.h"
 #include "tools/jtntool/exportsite.h"
+#include "tools/jtntool/exportstardict.h"
 #include "tools/jtntool/findingtext.h"
 #include "tools/jtntool/outputfile.h"
 #include "tools/jtntool/picturemodule.h"
@@ -168,6 +169,21 @@ public:
         failed_ = failed_ || !zip_.add(path, data, compressible);
         return !failed_;
     }
+    bool begin(const std::string &path) override
+    {
+        failed_ = failed_ || !zip_.begin(path);
+        return !failed_;
+    }
+    bool append(const QByteArray &data) override
+    {
+        failed_ = failed_ || !zip_.append(data.constData(), data.size());
+        return !failed_;
+    }
+    bool end() override
+    {
+        failed_ = failed_ || !zip_.end();
+        return !failed_;
+    }
     bool finish()
     {
         failed_ = failed_ || !zip_.finish();
@@ -218,11 +234,12 @@ std::vector<jtnoutput::Input> inputsOf(const QString &dictionary)
 
 int runExport(const jtntool::Arguments &arguments)
 {
-    // The command line has checked that a value is not empty and that --html and --epub
-    // are not both given.
+    // The command line has checked that a value is not empty and that no two of --html,
+    // --epub and --stardict are given.
     const std::string &file = arguments.operands.at(0);
     const std::string html = arguments.value("--html");
     const std::string epub = arguments.value("--epub");
+    const std::string stardict = arguments.value("--stardict");
     const std::string cover = arguments.value("--cover");
     const std::string author = arguments.value("--author");
     const std::string publisher = arguments.value("--publisher");
@@ -230,13 +247,15 @@ int runExport(const jtntool::Arguments &arguments)
     const bool force = arguments.has("--force");
     const bool allowErrors = arguments.has("--allow-errors");
     const bool allowOutsidePictures = arguments.has("--allow-outside-pictures");
-    if (html.empty() && epub.empty())
-        return usage("export needs --html DIR or --epub OUT.epub");
+    if (html.empty() && epub.empty() && stardict.empty())
+        return usage("export needs --html DIR, --epub OUT.epub or --stardict DIR");
 
     QString path, out, coverPath;
     if (!fromUtf8(file, path))
         return usage("FILE is not a readable UTF-8 file name");
-    if (!fromUtf8(html.empty() ? epub : html, out))
+    const std::string &output = !html.empty() ? html : !epub.empty() ? epub : stardict;
+    const bool toFolder = epub.empty();
+    if (!fromUtf8(output, out))
         return usage("the output is not a readable UTF-8 file name");
     if (!cover.empty() && !fromUtf8(cover, coverPath))
         return usage("--cover's FILE is not a readable UTF-8 file name");
@@ -252,7 +271,7 @@ int runExport(const jtntool::Arguments &arguments)
     std::vector<jtnoutput::Input> inputs = inputsOf(path);
     if (!coverPath.isEmpty())
         inputs.push_back({coverPath, QStringLiteral("the cover")});
-    const QString overlap = jtnoutput::overlapWith(out, !html.empty(), inputs);
+    const QString overlap = jtnoutput::overlapWith(out, toFolder, inputs);
     if (!overlap.isEmpty())
         return failure(overlap);
     jtnoutput::installSignalHandling();
@@ -363,7 +382,7 @@ int runExport(const jtntool::Arguments &arguments)
         }
     }
 
-    options.format = html.empty() ? jtnexport::Format::Epub : jtnexport::Format::Html;
+    options.format = epub.empty() ? jtnexport::Format::Html : jtnexport::Format::Epub;
     options.dictionaryPath = path;
     options.allowOutsidePictures = allowOutsidePictures;
     options.styleSheet = resource("style.css");
@@ -391,12 +410,20 @@ int runExport(const jtntool::Arguments &arguments)
     const QString changedMessage =
         QStringLiteral("%1 changed while it was exported; %2 is left as it was").arg(path, out);
     QString why;
-    if (!html.empty()) {
+    if (toFolder) {
         jtnoutput::OutputFolder folder(out);
         if (!folder.open(force))
             return failure(folder.error());
         FolderSink sink(folder, outputFailed);
-        const bool written = jtnexport::writeSite(index, options, sink, tell, why);
+        bool written;
+        if (!stardict.empty()) {
+            // The dictionary writes its large files in pieces, straight into the folder,
+            // whose error then tells a failed write.
+            written = jtnexport::writeStarDict(index, options, folder, tell, why);
+            outputFailed = !written && !folder.error().isEmpty();
+        } else {
+            written = jtnexport::writeSite(index, options, sink, tell, why);
+        }
         if (jtnoutput::interruption()) {
             folder.discard();
             failure(folder.error().isEmpty()

@@ -3,6 +3,7 @@
 #include "dictionary/cp932.h"
 #include "dictionary/recordformat.h"
 #include "dictionary/resulttables.h"
+#include "dictionary/text.h"
 
 namespace jtnexport {
 
@@ -178,6 +179,23 @@ bool JumpRecordReader::feed(std::string_view line, qint64 number)
         return false;
     }
     return false;
+}
+
+QStringView withoutTrailingBlankLines(QStringView body)
+{
+    for (;;) {
+        qsizetype end = body.size();
+        while (end > 0 && (body[end - 1] == u'\r' || body[end - 1] == u'\n'))
+            --end;
+        body.truncate(end);
+        // The last line, from the break before it.
+        qsizetype start = end;
+        while (start > 0 && body[start - 1] != u'\r' && body[start - 1] != u'\n')
+            --start;
+        if (start == 0 || !dictionary::isBlank(body.sliced(start).toString()))
+            return body;
+        body.truncate(start);
+    }
 }
 
 } // namespace jtnexport

@@ -108,6 +108,12 @@ private:
     QString decoded_;
 };
 
+// A composed body without the line breaks and blank lines at its end, which the window
+// shows as empty rows below the text (a cross-reference or picture line leaves an empty
+// line behind, and most records end with them): in a book or a dictionary program they
+// would show as a gap after every entry.
+QStringView withoutTrailingBlankLines(QStringView body);
+
 // The line tests that both readers and the writer share.
 using dictionary::isAnyMarker;
 bool isCrossReference(std::string_view line, QString &decoded);

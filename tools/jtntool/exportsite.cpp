@@ -1,5 +1,8 @@
 #include "tools/jtntool/exportsite.h"
 
+#include "tools/jtntool/exportkana.h"
+#include "tools/jtntool/exportpictures.h"
+
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
 #include "dictionary/scans.h"
@@ -185,66 +188,6 @@ struct Page
     QByteArray body;
 };
 
-struct PictureFile
-{
-    QByteArray path; // "p/3.png"; empty when the picture is left out
-    QString problem; // why it is left out
-    Warning kind = Warning::PictureLeftOut;
-    // What the reader is shown of its name: the path inside the dictionary's folder, or
-    // the file's own name for a picture outside it, never a folder above the dictionary.
-    QString caption;
-};
-
-enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Other };
-
-PictureKind pictureKind(const QByteArray &b)
-{
-    if (b.startsWith("\x89PNG\r\n\x1a\n"))
-        return PictureKind::Png;
-    if (b.startsWith("\xFF\xD8\xFF"))
-        return PictureKind::Jpeg;
-    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
-        return PictureKind::Gif;
-    if (b.startsWith("BM"))
-        return PictureKind::Bmp;
-    if (b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
-        return PictureKind::Webp;
-    return PictureKind::Other;
-}
-
-const char *extensionOf(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Png:
-        return "png";
-    case PictureKind::Jpeg:
-        return "jpg";
-    case PictureKind::Gif:
-        return "gif";
-    case PictureKind::Bmp:
-        return "bmp";
-    case PictureKind::Webp:
-        return "webp";
-    case PictureKind::Other:
-        break;
-    }
-    return "img";
-}
-
-const char *mediaTypeOf(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Png:
-        return "image/png";
-    case PictureKind::Jpeg:
-        return "image/jpeg";
-    case PictureKind::Gif:
-        return "image/gif";
-    default:
-        return nullptr; // not a core media type of EPUB
-    }
-}
-
 } // namespace
 
 bool readPictureFile(const QString &path, QByteArray &bytes, QString &why)
@@ -290,8 +233,11 @@ public:
           epub_(options.format == Format::Epub),
           ext_(epub_ ? QByteArrayLiteral(".xhtml") : QByteArrayLiteral(".html")),
           root_(epub_ ? QByteArrayLiteral("OEBPS/") : QByteArray()),
-          folder_(QFileInfo(options.dictionaryPath).absoluteDir()),
-          canonicalFolder_(folder_.canonicalPath()), language_(escaped(options.language))
+          language_(escaped(options.language)),
+          pictures_(options, "p/", epub_,
+                    [this](const QByteArray &path, const QByteArray &bytes, const char *type) {
+                        return add(path, bytes, false, type ? type : "application/octet-stream");
+                    })
     {
     }
 
@@ -322,8 +268,12 @@ private:
     void appendEntry(QByteArray &out, uint32_t n, const Entry &e);
     void appendRelated(QByteArray &out, const Entry &e);
     void appendPictures(QByteArray &out, const Entry &e);
-    const PictureFile &picture(const QString &line);
     bool writeIndexes();
+    bool writeKanaIndexes();
+    QByteArray kanaIndexHref(int row, int page, int depth) const;
+    bool writeSearchKeyMap();
+    QByteArray accessibilityMetadata() const;
+    static QByteArray rangeLabel(QStringView first, QStringView last);
     bool writeJumpPages();
     bool writeTitlePage();
     bool writeSearch();
@@ -346,15 +296,15 @@ private:
     const bool epub_;
     const QByteArray ext_;
     const QByteArray root_;
-    const QDir folder_;
-    const QString canonicalFolder_;
     const QByteArray language_;
     QString jisyomei_;
     QString shortJisyomei_; // the title line in the titles of the pages and their bars
     std::vector<Item> items_;
-    QHash<QString, PictureFile> pictures_;
-    int pictureCount_ = 0;
+    PictureCopier pictures_;
     std::array<int, 8> indexPages_{};
+    // The entries by the row of the syllabary of their reading, sorted by reading, for the
+    // book's navigation; empty rows have no page.
+    std::array<std::vector<uint32_t>, kanaRows> kanaEntries_;
     std::array<size_t, 8> counts_{};
     bool failed_ = false;
 };
@@ -435,12 +385,7 @@ QByteArray SiteWriter::jumpHref(int listPage, int depth) const
 
 bool SiteWriter::write(QString &why)
 {
-    dictionary::titleLookup(options_.dictionaryPath, jisyomei_);
-    if (jisyomei_.isEmpty()) {
-        jisyomei_ = QFileInfo(options_.dictionaryPath).fileName();
-        warn_(Warning::NoTitle, 0,
-              QStringLiteral("no line contains '辞書': the file name stands for the title"));
-    }
+    jisyomei_ = dictionaryTitle(options_.dictionaryPath, warn_);
     shortJisyomei_ = shortened(jisyomei_);
     if (epub_) {
         // The first member, stored, so that a reader knows the file by its first bytes;
@@ -547,11 +492,134 @@ bool SiteWriter::writeIndexes()
                     b += "<a href=\"" + indexHref(c.code, p + 1, 1) + "\">次へ</a>";
                 b += "</p>\n";
             }
-            if (!addPage(page))
+            // In the book the entries are read in turn, and the indexes are reached from the
+            // navigation and the title page.
+            if (!addPage(page, !epub_))
+                return false;
+        }
+    }
+    return epub_ ? writeKanaIndexes() : true;
+}
+
+QByteArray SiteWriter::kanaIndexHref(int row, int page, int depth) const
+{
+    return up(depth) + "k/" + number(row) + "-" + number(page) + ext_;
+}
+
+bool SiteWriter::writeKanaIndexes()
+{
+    const auto &entries = index_.entries();
+    for (uint32_t n = 0; n < entries.size(); ++n)
+        kanaEntries_[size_t(kanaRow(index_.reading(entries[n])))].push_back(n);
+    for (int row = 0; row < kanaRows; ++row) {
+        std::vector<uint32_t> &list = kanaEntries_[size_t(row)];
+        // Entries of one reading stay in file order.
+        std::stable_sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) {
+            return readingBefore(index_.reading(entries[a]), index_.reading(entries[b]));
+        });
+        const QString label = QString::fromUtf16(kanaRowLabels[size_t(row)]);
+        const int pages = int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
+        for (int p = 1; p <= pages; ++p) {
+            Page page;
+            page.path = kanaIndexHref(row, p, 0);
+            page.title = label + QStringLiteral(" – ") + jisyomei_;
+            QByteArray &b = page.body;
+            b += "<h1>" + escaped(label) + "</h1>\n";
+            const size_t first = size_t(p - 1) * entriesPerIndexPage;
+            const size_t last = std::min(list.size(), first + entriesPerIndexPage);
+            b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
+            if (pages > 1)
+                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+            b += "</p>\n<ul class=\"hits\">\n";
+            for (size_t i = first; i < last; ++i)
+                b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
+                     escaped(index_.title(list[i])) + "</a></li>\n";
+            b += "</ul>\n";
+            if (pages > 1) {
+                b += "<p class=\"pager\">";
+                if (p > 1)
+                    b += "<a href=\"" + kanaIndexHref(row, p - 1, 1) + "\">前へ</a> ";
+                if (p < pages)
+                    b += "<a href=\"" + kanaIndexHref(row, p + 1, 1) + "\">次へ</a>";
+                b += "</p>\n";
+            }
+            if (!addPage(page, false))
                 return false;
         }
     }
     return true;
+}
+
+QByteArray SiteWriter::rangeLabel(QStringView first, QStringView last)
+{
+    return first == last ? escaped(first) : escaped(first) + " – " + escaped(last);
+}
+
+bool SiteWriter::writeSearchKeyMap()
+{
+    // Each entry is found by its headword and by its reading, which an e-reader offers for
+    // a word the reader selects or types. Written in pieces: for 267,000 entries the map is
+    // 34 MB, which held whole and deflated whole added 74 MiB to the export's peak.
+    const QByteArray path = "search-key-map.xml";
+    if (failed_ || !sink_.begin((root_ + path).toStdString()))
+        return failed_ = true, false;
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<search-key-map xmlns=\"http://www.idpf.org/2007/ops\" xml:lang=\"" +
+                     language_ + "\">\n";
+    const auto &entries = index_.entries();
+    for (uint32_t n = 0; n < entries.size(); ++n) {
+        const QStringView headword = index_.headword(entries[n]);
+        const QStringView reading = index_.reading(entries[n]);
+        const bool hasHeadword = !dictionary::isBlank(headword.toString());
+        const bool hasReading = !dictionary::isBlank(reading.toString());
+        out += "<search-key-group href=\"" + entryHref(n, 0) + "\"><match value=\"";
+        out += escaped(hasHeadword ? headword : hasReading ? reading : index_.title(n));
+        out += '"';
+        if (hasHeadword && hasReading && reading != headword)
+            out += "><value value=\"" + escaped(reading) + "\"/></match>";
+        else
+            out += "/>";
+        out += "</search-key-group>\n";
+        if (out.size() >= (1 << 20)) {
+            if (!sink_.append(out))
+                return failed_ = true, false;
+            out.resize(0);
+        }
+    }
+    out += "</search-key-map>\n";
+    if (!sink_.append(out) || !sink_.end())
+        return failed_ = true, false;
+    items_.push_back({path, "application/vnd.epub.search-key-map+xml", "search-key-map dictionary",
+                      false, true});
+    return true;
+}
+
+QByteArray SiteWriter::accessibilityMetadata() const
+{
+    // What a reader who cannot see the pictures may expect: the text is all there as text;
+    // the pictures carry the entry's name and their number as alternative text, not a
+    // description, so the text alone suffices only for a book without them.
+    const bool pictures = std::any_of(items_.begin(), items_.end(), [](const Item &item) {
+        return item.mediaType.startsWith("image/");
+    });
+    QByteArray out = "<meta property=\"schema:accessMode\">textual</meta>\n";
+    if (pictures)
+        out += "<meta property=\"schema:accessMode\">visual</meta>\n";
+    out += pictures ? "<meta property=\"schema:accessModeSufficient\">textual,visual</meta>\n"
+                    : "<meta property=\"schema:accessModeSufficient\">textual</meta>\n";
+    out += "<meta property=\"schema:accessibilityFeature\">structuralNavigation</meta>\n"
+           "<meta property=\"schema:accessibilityFeature\">tableOfContents</meta>\n"
+           "<meta property=\"schema:accessibilityFeature\">index</meta>\n";
+    if (pictures)
+        out += "<meta property=\"schema:accessibilityFeature\">alternativeText</meta>\n";
+    out += "<meta property=\"schema:accessibilityHazard\">none</meta>\n"
+           "<meta property=\"schema:accessibilitySummary\">";
+    out += pictures
+               ? "本文、見出し語、読み、関連項目はすべて文字で読めます。図には項目名と番号の代替"
+                 "テキストがあります。"
+               : "本文、見出し語、読み、関連項目はすべて文字で読めます。";
+    out += "</meta>\n";
+    return out;
 }
 
 bool SiteWriter::writeJumpPages()
@@ -591,78 +659,10 @@ bool SiteWriter::writeJumpPages()
     return currentFile < 0 || addPage(page, false);
 }
 
-const PictureFile &SiteWriter::picture(const QString &line)
-{
-    // The path is the line from its fifth character, as the window takes it; a relative
-    // path starts in the dictionary's folder.
-    const QString name = dictionary::picturePath(line).toString();
-    const QString resolved =
-        name.isEmpty()
-            ? QString()
-            : folder_.filePath(name.startsWith(u':') ? QStringLiteral("./") + name : name);
-    // Two paths to one file give one picture of the output.
-    const QString canonical = QFileInfo(resolved).canonicalFilePath();
-    const QString key = canonical.isEmpty() ? resolved : canonical;
-    auto it = pictures_.find(key);
-    if (it != pictures_.end())
-        return *it;
-
-    PictureFile file;
-    // Inside the folder is decided on the file that the path leads to, links followed, so
-    // neither "zu/../../x.png" nor a link in the folder to a file elsewhere passes.
-    const QString inside = canonical.isEmpty() || canonicalFolder_.isEmpty()
-                               ? QString()
-                               : QDir(canonicalFolder_).relativeFilePath(canonical);
-    const bool outside =
-        !canonical.isEmpty() && (inside.isEmpty() || inside.startsWith(QLatin1StringView("../")) ||
-                                 inside == QLatin1StringView("..") || QDir::isAbsolutePath(inside));
-    file.caption = outside || inside.isEmpty() ? QFileInfo(name).fileName() : inside;
-    QByteArray bytes;
-    QString why;
-    if (name.isEmpty()) {
-        file.problem =
-            QStringLiteral("the picture line ") + quoted(line) + QStringLiteral(" names no file");
-    } else if (outside && !options_.allowOutsidePictures) {
-        file.kind = Warning::OutsidePicture;
-        file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                       QStringLiteral(" lies outside the dictionary's folder, and only "
-                                      "--allow-outside-pictures publishes such a file");
-    } else if (!readPictureFile(resolved, bytes, why)) {
-        file.problem = QStringLiteral("the picture file ") + quoted(name) + u' ' + why +
-                       QStringLiteral(" (looked for as ") + resolved + u')';
-    } else if (options_.probe &&
-               options_.probe(resolved).status != dictionary::PictureStatus::Readable) {
-        file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                       QStringLiteral(" is not a picture that the viewer can decode (not a "
-                                      "picture, cut short, or too large to show)");
-    } else {
-        const PictureKind kind = pictureKind(bytes);
-        const char *mediaType = mediaTypeOf(kind);
-        if (!options_.probe && kind == PictureKind::Other) {
-            file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                           QStringLiteral(" is not a picture of a known format");
-        } else if (epub_ && !mediaType) {
-            file.problem = QStringLiteral("the picture file ") + quoted(name) +
-                           QStringLiteral(" is neither PNG, JPEG nor GIF, which every EPUB "
-                                          "reader shows; it is left out of the EPUB");
-        } else {
-            file.path = "p/" + number(pictureCount_++) + "." + extensionOf(kind);
-            if (!add(file.path, bytes, false, mediaType ? mediaType : "application/octet-stream"))
-                file.path.clear();
-        }
-    }
-    return *pictures_.insert(key, file);
-}
-
 void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
-    if (e.related.size() > shown)
-        warn_(Warning::HiddenRelated, e.relatedLines[shown],
-              QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
-                             "first 20, and so does the export")
-                  .arg(e.headword)
-                  .arg(e.related.size()));
+    tellHiddenRelated(e, shown, warn_);
     if (shown == 0)
         return;
     out += "<ul class=\"related\">\n";
@@ -683,26 +683,7 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
             continue;
         }
         QString problem;
-        QString label = nothingFound;
-        if (!jump)
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" names no term: choosing it does nothing");
-        else if (jump->kind == ExportIndex::JumpKind::None)
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" finds no entry: its jump search for ") + quoted(text) +
-                      QStringLiteral(" has no hit");
-        else if (jump->kind == ExportIndex::JumpKind::Failed) {
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
-                      (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
-                                     : QStringLiteral(" fails"));
-            label = jump->tooMany ? tooManyHits : searchFailed;
-        } else {
-            problem = QStringLiteral("the cross-reference ") + quoted(line) +
-                      QStringLiteral(" finds a record that the listing of every entry does "
-                                     "not show, so it has no page");
-            label = noPage;
-        }
+        const QString label = unresolvedRelated(line, text, jump, problem);
         warn_(Warning::UnresolvedRelated, e.relatedLines[r],
               problem + QStringLiteral("; it is shown as plain text"));
         // The label is shown, not only a tooltip: a phone or an e-reader shows no tooltip.
@@ -716,15 +697,10 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 {
     const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
-    if (e.pictures.size() > shown)
-        warn_(Warning::HiddenPictures, e.pictureLines[shown],
-              QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
-                             "10, and so does the export")
-                  .arg(e.headword)
-                  .arg(e.pictures.size()));
+    tellHiddenPictures(e, shown, warn_);
     QByteArray figures;
     for (size_t p = 0; p < shown; ++p) {
-        const PictureFile &file = picture(e.pictures[p]);
+        const PictureFile &file = pictures_.picture(e.pictures[p]);
         if (file.path.isEmpty()) {
             warn_(file.kind, e.pictureLines[p], file.problem + QStringLiteral("; it is left out"));
             continue;
@@ -742,13 +718,24 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 
 void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
 {
-    out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" +
-           escaped(shortTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
+    // A name too long to read is cut in the heading; the body begins with the whole of it.
+    const QString title = shortTitle(e.headword, e.reading);
+    if (epub_) {
+        // An entry of a dictionary: an article whose term (dfn) is the headword, so that an
+        // e-reader's look-up finds and shows it.
+        const QString headword = shortened(e.headword);
+        out += "<article class=\"entry\" epub:type=\"dictentry\" id=\"e" + number(n) +
+               "\">\n<h2><dfn>" + escaped(headword) + "</dfn>" +
+               escaped(QStringView(title).sliced(title.startsWith(headword) ? headword.size()
+                                                                            : title.size())) +
+               "</h2>\n<div class=\"body\">";
+    } else {
+        out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" + escaped(title) +
+               "</h2>\n<div class=\"body\">";
+    }
     // The body's lines as the window shows them: CR LF ends each, and a line feed of its
     // own breaks a line too.
-    QStringView body(e.body);
-    if (body.endsWith(dictionary::crlf))
-        body.chop(2);
+    const QStringView body = withoutTrailingBlankLines(e.body);
     bool first = true;
     qsizetype start = 0;
     Parts parts(out, body.size());
@@ -769,7 +756,7 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
     out += "</div>\n";
     appendRelated(out, e);
     appendPictures(out, e);
-    out += "</section>\n";
+    out += epub_ ? "</article>\n" : "</section>\n";
 }
 
 bool SiteWriter::writeEntries(QString &why)
@@ -790,6 +777,8 @@ bool SiteWriter::writeEntries(QString &why)
     auto flush = [&]() {
         if (currentFile < 0)
             return true;
+        if (epub_)
+            page.body += "</section>\n";
         return addPage(page);
     };
     while (!entryReader.ended() && reader.next(line)) {
@@ -809,6 +798,9 @@ bool SiteWriter::writeEntries(QString &why)
             page.path = "e/" + number(f) + ext_;
             page.title = shortened(e.headword) + QStringLiteral(" – ") + shortJisyomei_;
             page.body.clear();
+            // The entries of a book are the content of a dictionary, as e-readers know it.
+            if (epub_)
+                page.body += "<section class=\"dictionary\" epub:type=\"dictionary\">\n";
         }
         appendEntry(page.body, n, e);
         ++n;
@@ -907,17 +899,56 @@ bool SiteWriter::writePackage()
              escaped(QString::fromUtf16(c.name)) + "</a>";
         const int pages = indexPages_[size_t(c.code - 1)];
         if (pages > 1) {
+            // Each index page by the headwords it runs from and to, not by its number.
+            const std::vector<uint32_t> list = entriesOf(c.code);
             b += "\n<ol>\n";
-            for (int p = 1; p <= pages; ++p)
-                b += "<li><a href=\"" + indexHref(c.code, p, 0) + "\">" + number(p) + "</a></li>\n";
+            for (int p = 1; p <= pages; ++p) {
+                const size_t first = size_t(p - 1) * entriesPerIndexPage;
+                const size_t last = std::min(list.size(), first + entriesPerIndexPage) - 1;
+                b += "<li><a href=\"" + indexHref(c.code, p, 0) + "\">" +
+                     rangeLabel(index_.headword(index_.entries()[list[first]]),
+                                index_.headword(index_.entries()[list[last]])) +
+                     "</a></li>\n";
+            }
             b += "</ol>\n";
         }
         b += "</li>\n";
     }
+    // Every entry by the syllabary's row of its reading, and each row by the readings its
+    // pages run from and to.
+    int firstRow = 0;
+    while (firstRow < kanaRows && kanaEntries_[size_t(firstRow)].empty())
+        ++firstRow;
+    if (firstRow < kanaRows) {
+        b += "<li><a href=\"" + kanaIndexHref(firstRow, 1, 0) + "\">五十音</a>\n<ol>\n";
+        for (int row = firstRow; row < kanaRows; ++row) {
+            const std::vector<uint32_t> &list = kanaEntries_[size_t(row)];
+            if (list.empty())
+                continue;
+            b += "<li><a href=\"" + kanaIndexHref(row, 1, 0) + "\">" +
+                 escaped(QString::fromUtf16(kanaRowLabels[size_t(row)])) + "</a>";
+            const size_t pages = (list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage;
+            if (pages > 1) {
+                b += "\n<ol>\n";
+                for (size_t p = 1; p <= pages; ++p) {
+                    const size_t first = (p - 1) * entriesPerIndexPage;
+                    const size_t last = std::min(list.size(), first + entriesPerIndexPage) - 1;
+                    b += "<li><a href=\"" + kanaIndexHref(row, int(p), 0) + "\">" +
+                         rangeLabel(index_.reading(index_.entries()[list[first]]),
+                                    index_.reading(index_.entries()[list[last]])) +
+                         "</a></li>\n";
+                }
+                b += "</ol>\n";
+            }
+            b += "</li>\n";
+        }
+        b += "</ol>\n</li>\n";
+    }
     b += "</ol>\n</nav>\n<nav epub:type=\"landmarks\" id=\"landmarks\" hidden=\"hidden\">\n"
          "<ol>\n<li><a epub:type=\"cover\" href=\"title.xhtml\">表紙</a></li>\n"
          "<li><a epub:type=\"toc\" href=\"nav.xhtml\">目次</a></li>\n</ol>\n</nav>\n";
-    if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav"))
+    if (!add(nav.path, document(nav), true, "application/xhtml+xml", true, true, "nav") ||
+        !writeSearchKeyMap())
         return false;
 
     QByteArray opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -929,7 +960,13 @@ bool SiteWriter::writePackage()
                      "<dc:identifier id=\"uid\">urn:uuid:" +
                      escaped(options_.identifier) + "</dc:identifier>\n<dc:title>" +
                      escaped(jisyomei_) + "</dc:title>\n<dc:language>" + language_ +
-                     "</dc:language>\n";
+                     "</dc:language>\n"
+                     // A dictionary, as e-readers know one: its entries are looked up by the
+                     // search key map, in the book's language.
+                     "<dc:type>dictionary</dc:type>\n<meta property=\"source-language\">" +
+                     language_ + "</meta>\n<meta property=\"target-language\">" + language_ +
+                     "</meta>\n<meta property=\"dictionary-type\">encyclopedia</meta>\n" +
+                     accessibilityMetadata();
     if (!options_.author.isEmpty())
         opf += "<dc:creator>" + escaped(options_.author) + "</dc:creator>\n";
     if (!options_.publisher.isEmpty())
@@ -1012,6 +1049,64 @@ QString dictionaryIdentifier(const QString &path, QString &why)
         return {};
     }
     return QUuid::createUuidV5(space, hash.result()).toString(QUuid::WithoutBraces);
+}
+
+void tellHiddenRelated(const Entry &e, size_t shown, const WarningHandler &warn)
+{
+    if (e.related.size() > shown)
+        warn(Warning::HiddenRelated, e.relatedLines[shown],
+             QStringLiteral("the entry '%1' has %2 cross-references; the window shows the "
+                            "first 20, and so does the export")
+                 .arg(e.headword)
+                 .arg(e.related.size()));
+}
+
+void tellHiddenPictures(const Entry &e, size_t shown, const WarningHandler &warn)
+{
+    if (e.pictures.size() > shown)
+        warn(Warning::HiddenPictures, e.pictureLines[shown],
+             QStringLiteral("the entry '%1' has %2 picture lines; the window shows the first "
+                            "10, and so does the export")
+                 .arg(e.headword)
+                 .arg(e.pictures.size()));
+}
+
+QString dictionaryTitle(const QString &path, const WarningHandler &warn)
+{
+    QString jisyomei;
+    dictionary::titleLookup(path, jisyomei);
+    if (jisyomei.isEmpty()) {
+        jisyomei = QFileInfo(path).fileName();
+        warn(Warning::NoTitle, 0,
+             QStringLiteral("no line contains '辞書': the file name stands for the title"));
+    }
+    return jisyomei;
+}
+
+QString unresolvedRelated(const QString &line, const QString &text, const ExportIndex::Jump *jump,
+                          QString &problem)
+{
+    QString label = nothingFound;
+    if (!jump)
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" names no term: choosing it does nothing");
+    else if (jump->kind == ExportIndex::JumpKind::None)
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" finds no entry: its jump search for ") + quoted(text) +
+                  QStringLiteral(" has no hit");
+    else if (jump->kind == ExportIndex::JumpKind::Failed) {
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
+                  (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
+                                 : QStringLiteral(" fails"));
+        label = jump->tooMany ? tooManyHits : searchFailed;
+    } else {
+        problem = QStringLiteral("the cross-reference ") + quoted(line) +
+                  QStringLiteral(" finds a record that the listing of every entry does "
+                                 "not show, so it has no page");
+        label = noPage;
+    }
+    return label;
 }
 
 QByteArray escaped(QStringView text)

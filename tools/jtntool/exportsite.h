@@ -19,6 +19,29 @@ class Sink
 public:
     virtual ~Sink() = default;
     virtual bool add(const std::string &path, const QByteArray &data, bool compressible) = 0;
+    // A compressible file too large to hold, in pieces: begin(), append() each piece, end().
+    // By default the pieces are gathered and added whole.
+    virtual bool begin(const std::string &path)
+    {
+        piecePath_ = path;
+        pieces_.clear();
+        return true;
+    }
+    virtual bool append(const QByteArray &data)
+    {
+        pieces_ += data;
+        return true;
+    }
+    virtual bool end()
+    {
+        const QByteArray whole = std::move(pieces_);
+        pieces_ = {};
+        return add(piecePath_, whole, true);
+    }
+
+private:
+    std::string piecePath_;
+    QByteArray pieces_;
 };
 
 // The kinds of warning the export gives; each is capped on its own, as check caps the
@@ -91,6 +114,22 @@ QString dictionaryIdentifier(const QString &path, QString &why);
 // output cannot be written or the dictionary cannot be read again as it was.
 bool writeSite(const ExportIndex &index, const SiteOptions &options, Sink &sink,
                const WarningHandler &warn, QString &why);
+
+// Warn of the cross-reference and picture lines of an entry beyond the shown first ones
+// (ExportIndex::shownRelated, shownPictures), which no form of the export shows.
+void tellHiddenRelated(const Entry &e, size_t shown, const WarningHandler &warn);
+void tellHiddenPictures(const Entry &e, size_t shown, const WarningHandler &warn);
+
+// The title of an export: the dictionary's title line, or its file name, with a warning,
+// when no line holds "辞書".
+QString dictionaryTitle(const QString &path, const WarningHandler &warn);
+
+// What a cross-reference that leads to no entry shows, as the window would say it (nothing
+// found, the search failed, or no page), and in problem the warning that names it.
+// line: the cross-reference line; text: its jump text; jump: its jump, or nullptr for a text
+// that names no term.
+QString unresolvedRelated(const QString &line, const QString &text, const ExportIndex::Jump *jump,
+                          QString &problem);
 
 // Text made safe for HTML and XHTML, as UTF-8: markup characters escaped, and the control
 // characters that XML forbids shown as their control pictures (U+2400 onward).

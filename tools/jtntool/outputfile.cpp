@@ -569,27 +569,73 @@ int OutputFolder::folderFor(const std::string &relative, std::string &fileName)
 
 bool OutputFolder::add(const std::string &relative, const QByteArray &data)
 {
-    if (fresh_ < 0)
+    return begin(relative) && append(data.constData(), data.size()) && end();
+}
+
+bool OutputFolder::begin(const std::string &relative)
+{
+    if (fresh_ < 0 || piece_ >= 0)
         return false;
     if (interruptedBy)
         return fail({}, EINTR);
-    const QString shown = path_ + u'/' + QString::fromStdString(relative);
+    pieceShown_ = path_ + u'/' + QString::fromStdString(relative);
     std::string fileName;
     const int at = folderFor(relative, fileName);
     if (at < 0)
-        return fail(QStringLiteral("cannot make the folder of %1").arg(shown), errno);
-    const int fd =
+        return fail(QStringLiteral("cannot make the folder of %1").arg(pieceShown_), errno);
+    piece_ =
         ::openat(at, fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(QStringLiteral("cannot make %1").arg(shown), errno);
-    int error = 0;
-    if (!writeWhole(fd, data.constData(), data.size(), error)) {
-        ::close(fd);
-        return fail(QStringLiteral("cannot write %1").arg(shown), error);
-    }
-    if (::close(fd) != 0)
-        return fail(QStringLiteral("cannot write %1").arg(shown), errno);
+    if (piece_ < 0)
+        return fail(QStringLiteral("cannot make %1").arg(pieceShown_), errno);
     return true;
+}
+
+bool OutputFolder::append(const char *data, qint64 size)
+{
+    if (piece_ < 0)
+        return false;
+    int error = 0;
+    if (!writeWhole(piece_, data, size, error)) {
+        ::close(piece_);
+        piece_ = -1;
+        return fail(QStringLiteral("cannot write %1").arg(pieceShown_), error);
+    }
+    return true;
+}
+
+bool OutputFolder::end()
+{
+    if (piece_ < 0)
+        return false;
+    const int fd = piece_;
+    piece_ = -1;
+    if (::close(fd) != 0)
+        return fail(QStringLiteral("cannot write %1").arg(pieceShown_), errno);
+    return true;
+}
+
+bool OutputFolder::checkInterruption()
+{
+    return interruptedBy ? fail({}, EINTR) : true;
+}
+
+int OutputFolder::scratch()
+{
+    if (fresh_ < 0)
+        return -1;
+    // Without O_TMPFILE (an older kernel or a file system that lacks it) a named file is
+    // made and its name removed at once: it is then as nameless.
+    int fd = ::openat(fresh_, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        const std::string name = temporaryName("scratch");
+        fd = ::openat(fresh_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+        if (fd >= 0)
+            ::unlinkat(fresh_, name.c_str(), 0);
+    }
+    if (fd < 0)
+        fail(QStringLiteral("cannot make a scratch file in %1").arg(path_), errno);
+    return fd;
 }
 
 bool OutputFolder::commit()
@@ -654,6 +700,9 @@ bool OutputFolder::commit()
 
 void OutputFolder::discard()
 {
+    if (piece_ >= 0)
+        ::close(piece_);
+    piece_ = -1;
     for (auto &[name, fd] : folders_)
         ::close(fd);
     folders_.clear();

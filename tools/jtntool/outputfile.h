@@ -144,6 +144,19 @@ public:
     // Writes a file at a relative path ('/' between folders; no "." or ".." and no empty
     // part), making its folders. Every file is written once.
     bool add(const std::string &relative, const QByteArray &data);
+    // Writes a file at a relative path in pieces, for a file too large to hold at once:
+    // begin(), then append() each piece in order, then end(). One such file at a time.
+    bool begin(const std::string &relative);
+    bool append(const char *data, qint64 size);
+    bool end();
+    // A file without a name in the fresh folder, for data too large to hold from which an
+    // output is assembled (written, then read back): having no name, it is gone once closed
+    // or once the program ends, however it ends. Returns its descriptor, which the caller
+    // closes, or -1 with error() set.
+    int scratch();
+    // Fails, as the next write would, once a signal has interrupted the output: for a long
+    // stretch of work that writes nothing into the folder.
+    bool checkInterruption();
     bool commit();
     void discard();
     const QString &error() const { return error_; }
@@ -162,6 +175,8 @@ private:
     bool replacing_ = false;
     std::string name_;
     std::string freshName_;
+    int piece_ = -1; // the file that begin() opened
+    QString pieceShown_;
     std::map<std::string, int> folders_; // folders made in the fresh one, by relative path
 };
 

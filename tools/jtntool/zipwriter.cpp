@@ -92,6 +92,94 @@ bool ZipWriter::add(const std::string &name, const QByteArray &data, bool deflat
     return true;
 }
 
+ZipWriter::~ZipWriter()
+{
+    if (stream_) {
+        deflateEnd(stream_);
+        delete stream_;
+    }
+}
+
+bool ZipWriter::begin(const std::string &name)
+{
+    if (failed_ || streaming_ || members_.size() >= 0xFFFF || offset_ > zip32Limit)
+        return failed_ = true, false;
+    stream_ = new z_stream{};
+    if (deflateInit2(stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return failed_ = true, false;
+    streaming_ = true;
+    piece_ =
+        Member{name, uint32_t(crc32(0, nullptr, 0)), 0, 0, deflatedMethod, uint32_t(offset_), 0x08};
+    pieceSize_ = 0;
+    pieceCompressed_ = 0;
+    std::string header;
+    put32(header, 0x04034b50);
+    put16(header, 20);
+    put16(header, 0x08); // the CRC and sizes follow the data
+    put16(header, deflatedMethod);
+    put16(header, dosTime);
+    put16(header, dosDate);
+    put32(header, 0);
+    put32(header, 0);
+    put32(header, 0);
+    put16(header, uint16_t(name.size()));
+    put16(header, 0);
+    header += name;
+    return write(header.data(), header.size());
+}
+
+bool ZipWriter::deflatePiece(const char *data, qint64 size, int flush)
+{
+    char out[64 * 1024];
+    stream_->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    stream_->avail_in = uInt(size);
+    int status;
+    do {
+        stream_->next_out = reinterpret_cast<Bytef *>(out);
+        stream_->avail_out = sizeof out;
+        status = ::deflate(stream_, flush);
+        if (status == Z_STREAM_ERROR)
+            return failed_ = true, false;
+        const size_t made = sizeof out - stream_->avail_out;
+        pieceCompressed_ += made;
+        if (made > 0 && !write(out, made))
+            return false;
+    } while (stream_->avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    return true;
+}
+
+bool ZipWriter::append(const char *data, qint64 size)
+{
+    if (failed_ || !streaming_)
+        return failed_ = true, false;
+    piece_.crc = uint32_t(crc32_z(piece_.crc, reinterpret_cast<const Bytef *>(data), size_t(size)));
+    pieceSize_ += uint64_t(size);
+    return deflatePiece(data, size, Z_NO_FLUSH);
+}
+
+bool ZipWriter::end()
+{
+    if (failed_ || !streaming_ || !deflatePiece(nullptr, 0, Z_FINISH))
+        return failed_ = true, false;
+    deflateEnd(stream_);
+    delete stream_;
+    stream_ = nullptr;
+    streaming_ = false;
+    if (pieceSize_ > zip32Limit || pieceCompressed_ > zip32Limit)
+        return failed_ = true, false;
+    piece_.size = uint32_t(pieceSize_);
+    piece_.compressedSize = uint32_t(pieceCompressed_);
+    std::string descriptor;
+    put32(descriptor, 0x08074b50);
+    put32(descriptor, piece_.crc);
+    put32(descriptor, piece_.compressedSize);
+    put32(descriptor, piece_.size);
+    if (!write(descriptor.data(), descriptor.size()))
+        return false;
+    members_.push_back(std::move(piece_));
+    return true;
+}
+
 bool ZipWriter::finish()
 {
     if (failed_ || offset_ > zip32Limit)
@@ -102,7 +190,7 @@ bool ZipWriter::finish()
         put32(directory, 0x02014b50);
         put16(directory, (3 << 8) | 20); // made by: Unix, 2.0
         put16(directory, 20);
-        put16(directory, 0);
+        put16(directory, m.flags);
         put16(directory, m.method);
         put16(directory, dosTime);
         put16(directory, dosDate);

@@ -25,7 +25,7 @@ _jtntool()
         word=${COMP_WORDS[i]}
         if ((!ended)) && [[ $word == -- ]]; then
             ended=1
-        elif ((!ended)) && [[ $word == --html || $word == --epub || $word == --cover || $word == --author || $word == --publisher || $word == --language ]]; then
+        elif ((!ended)) && [[ $word == --html || $word == --epub || $word == --stardict || $word == --cover || $word == --author || $word == --publisher || $word == --language ]]; then
             ((i++))
         elif ((!ended)) && [[ $word == -?* ]]; then
             :
@@ -38,7 +38,7 @@ _jtntool()
 
     if ((!ended)); then
         case $prev in
-        --html)
+        --html | --stardict)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur"))
             return
@@ -60,7 +60,7 @@ _jtntool()
             local options="--help -h --version -V"
             case $command in
             title | search | body | list | show | check | "") options+=" --json" ;;
-            export) options+=" --html --epub --force --allow-errors --allow-outside-pictures --cover --author --publisher --language" ;;
+            export) options+=" --html --epub --stardict --force --allow-errors --allow-outside-pictures --cover --author --publisher --language" ;;
             esac
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
             return
