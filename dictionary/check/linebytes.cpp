@@ -86,8 +86,17 @@ LineBytes scanBytes(std::string_view bytes)
             continue;
         }
         line.high = true;
-        // Most of a dictionary is runs of two-byte characters: eight of them are tested at
-        // once, each pair independent of the others; such a run holds no line feed.
+        // Most of a dictionary is runs of two-byte characters of a few rows, passed over
+        // by vector compares; such a run holds no line feed.
+        if (n - i >= 16) {
+            const size_t past = passCommonPairs(bytes, i, arrowBytes[0], arrowBytes[1], line.arrow);
+            if (past != i) {
+                i = past;
+                continue;
+            }
+        }
+        // Runs of other rows: eight characters are tested at once, each pair independent
+        // of the others.
         if (n - i >= 16) {
             unsigned allValid = 1;
             for (size_t k = 0; k < 16; k += 2)

@@ -20,6 +20,10 @@ LookAlikeLine lookAlike(const Line &line)
         ++begin;
     while (end > begin && isSpace(text[end - 1]))
         --end;
+    // A look-alike is one letter, "/" or "*end": most short lines are none, and are known
+    // by their length before anything is built.
+    if (end - begin != 1 && end - begin != 4)
+        return {};
     QString folded;
     bool fullWidth = false;
     for (qsizetype i = begin; i < end; ++i) {

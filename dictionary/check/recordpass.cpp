@@ -166,10 +166,10 @@ void RecordPass::flushStrayLines()
 {
     if (strayFirst_ == 0)
         return;
-    const QString where =
-        lastRecordLine_ == 0
-            ? say(Text::StrayBeforeFirstRecord)
-            : say(Text::StrayAfterRecord, recordName(lastRecordHeadword_, lastRecordLine_));
+    const QString where = lastRecordLine_ == 0
+                              ? say(Text::StrayBeforeFirstRecord)
+                              : say(Text::StrayAfterRecord,
+                                    recordName(decodeCp932(lastRecordHeadword_), lastRecordLine_));
     const QString slash =
         strayStartsWithRecordEnd_ ? say(Text::StraySlash, lineNumber(strayFirst_)) : QString();
     add(Severity::Warning, FindingCode::StrayLines, strayFirst_,
@@ -220,9 +220,9 @@ void RecordPass::noteLostRecord(const Line &l)
 void RecordPass::headwordOrReading(const Line &l, bool headword)
 {
     if (headword)
-        record_.headword = l.text();
+        record_.headword.assign(l.bytes);
     if (!l.recordEnd() && !l.fileEnd() && !l.marker) {
-        if (headword && l.text().isEmpty()) {
+        if (headword && l.bytes.empty()) {
             add(Severity::Warning, FindingCode::EmptyHeadword, l.number,
                 say(Text::EmptyHeadword, lineNumber(record_.line)));
         }
@@ -362,7 +362,7 @@ void RecordPass::body(const Line &l)
 void RecordPass::missingRecordEnd(const Line &l)
 {
     const QString before =
-        record_.headword.isEmpty() ? say(Text::RecordBefore) : quoted(record_.headword);
+        record_.headword.empty() ? say(Text::RecordBefore) : quoted(decodeCp932(record_.headword));
     const QString bodySearch = bodySearch_ == BodySearch::Running
                                    ? say(Text::BodySearchReadsAsOne, before)
                                    : bodySearchAbsent();
