@@ -287,29 +287,42 @@ size_t passCommonPairs(std::string_view bytes, size_t from, char lead, char trai
     return i;
 }
 
-size_t findHighByteOr(std::string_view bytes, char also, size_t from)
+size_t findHighByteOr(std::string_view bytes, char also, char other, size_t from)
 {
     const char *s = bytes.data();
     const size_t n = bytes.size();
     size_t i = from;
 #if defined(__SSE2__)
-    // The high bit of 32 bytes at a time, and the bytes equal to also.
+    // The high bit of 16 bytes at a time, and the bytes equal to also or other.
     const __m128i a = _mm_set1_epi8(also);
-    const auto stops = [&](const __m128i *p) {
-        const __m128i x = _mm_loadu_si128(p);
-        return unsigned(_mm_movemask_epi8(x) | _mm_movemask_epi8(_mm_cmpeq_epi8(x, a)));
+    const __m128i o = _mm_set1_epi8(other);
+    const auto stops = [&](size_t at) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+        return unsigned(_mm_movemask_epi8(
+            _mm_or_si128(x, _mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, o)))));
     };
     while (i + 32 <= n) {
-        const auto *p = reinterpret_cast<const __m128i *>(s + i);
-        const unsigned m0 = stops(p);
-        const unsigned m1 = stops(p + 1);
+        const unsigned m0 = stops(i);
+        const unsigned m1 = stops(i + 16);
         if ((m0 | m1) != 0)
             return i + size_t(__builtin_ctz(m0 != 0 ? m0 : m1 << 16));
         i += 32;
     }
+    if (i + 16 <= n) {
+        if (const unsigned m = stops(i); m != 0)
+            return i + size_t(__builtin_ctz(m));
+        i += 16;
+    }
+    // The last bytes, fewer than 16, in one comparison of the text's last 16 bytes, of
+    // which those before i are dropped: a short line takes no byte loop.
+    if (i < n && n >= 16) {
+        const size_t last = n - 16;
+        const unsigned m = stops(last) >> (i - last) << (i - last);
+        return m != 0 ? last + size_t(__builtin_ctz(m)) : std::string_view::npos;
+    }
 #endif
     for (; i < n; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80 || s[i] == also)
+        if (static_cast<unsigned char>(s[i]) >= 0x80 || s[i] == also || s[i] == other)
             return i;
     }
     return std::string_view::npos;

@@ -42,6 +42,17 @@ inline BodyLine bodyLine(std::string_view line, bool arrow)
     return holdsPictureMark(line) ? BodyLine::Picture : BodyLine::Ordinary;
 }
 
+// equalsSign: whether the line holds a "=" byte, for a caller that has looked for it too:
+// a line without one holds no "pic=".
+inline BodyLine bodyLine(std::string_view line, bool arrow, bool equalsSign)
+{
+    if (const BodyLine end = endLine(line); end != BodyLine::Ordinary)
+        return end;
+    if (arrow)
+        return BodyLine::CrossReference;
+    return equalsSign && holdsPictureMark(line) ? BodyLine::Picture : BodyLine::Ordinary;
+}
+
 inline BodyLine bodyLine(std::string_view line)
 {
     return bodyLine(line, holdsArrow(line));

@@ -66,9 +66,8 @@ void Checker::classify(std::string_view bytes)
     } else {
         // The walk over the bytes finds the arrow on the way.
         l.scan = scanBytes(bytes);
-        l.kind = bodyLine(bytes, l.scan.arrow);
+        l.kind = bodyLine(bytes, l.scan.arrow, l.scan.equalsSign);
     }
-    l.blank = isBlankBytes(bytes);
     l.step = walk_.step(l.marker, l.kind);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -14,9 +15,31 @@ namespace dictionary::checking {
 
 namespace {
 
+// Eight bytes at a time, each step a multiply and a shift: names and terms are short, and
+// there are two names and a few terms in every record.
 std::uint64_t bytesHash(std::string_view bytes)
 {
-    return std::hash<std::string_view>{}(bytes);
+    constexpr std::uint64_t odd = 0xBF58476D1CE4E5B9;
+    const char *p = bytes.data();
+    const size_t n = bytes.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15 ^ n;
+    const auto mix = [&](std::uint64_t word) {
+        h = (h ^ word) * odd;
+        h ^= h >> 31;
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        mix(word);
+    }
+    if (i < n) {
+        std::uint64_t word = 0;
+        for (size_t k = i; k < n; ++k)
+            word = word << 8 | static_cast<unsigned char>(p[k]);
+        mix(word);
+    }
+    return h * odd ^ (h >> 29);
 }
 
 // A set of hashes, open addressing with linear probing: a look takes one place of the

@@ -75,12 +75,27 @@ Listings::CodeSet Listings::touchedBy(const Line &line) const
 }
 
 // Most lines are body lines of one record, which only the listing of its category and the
-// listing of all categories read; the others are asked nothing.
+// listing of all categories read; the others are asked nothing. An ordinary line in the
+// body of every listing that is inside a record changes nothing.
 void Listings::step(const Line &line)
 {
     stoppedForRoom_ = false;
+    if (line.kind == BodyLine::Ordinary && line.marker == 0 && inRecord_ == inBody_) {
+        if (ordinarySteady_)
+            return;
+        for (CodeSet left = inRecord_ | stepped_; left != 0; left &= left - 1) {
+            const int code = __builtin_ctz(left);
+            did_[size_t(code)] =
+                inBody_ & bit(code) ? Did::TookBody : scans_[size_t(code)].untouched();
+        }
+        stepped_ = inRecord_;
+        ordinarySteady_ = true;
+        return;
+    }
+    ordinarySteady_ = false;
     const CodeSet touched = touchedBy(line);
-    for (int code = 1; code <= allCategories; ++code) {
+    for (CodeSet left = touched | stepped_; left != 0; left &= left - 1) {
+        const int code = __builtin_ctz(left);
         ListingScan &scan = scans_[size_t(code)];
         if (touched & bit(code)) {
             const Did did = scan.step(line);
@@ -88,7 +103,8 @@ void Listings::step(const Line &line)
             stoppedForRoom_ =
                 stoppedForRoom_ || did == Did::StoppedAtOverflow || did == Did::StoppedAtCut;
             inRecord_ = scan.inRecord() ? inRecord_ | bit(code) : inRecord_ & ~bit(code);
-        } else if (stepped_ & bit(code)) {
+            inBody_ = scan.inBody() ? inBody_ | bit(code) : inBody_ & ~bit(code);
+        } else {
             did_[size_t(code)] = scan.untouched();
         }
     }

@@ -42,6 +42,7 @@ public:
 
     int code() const { return walk_.policy().code; }
     bool inRecord() const { return walk_.inRecord(); }
+    bool inBody() const { return walk_.inBody(); }
     // What the listing does with a line that it only passes over or has stopped before:
     // neither starts nor ends anything, so it changes nothing.
     Did untouched() const { return walk_.stopped() ? Did::Idle : Did::PassedOver; }
@@ -100,7 +101,11 @@ private:
     std::array<ListingScan, 9> scans_;
     std::array<Did, 9> did_{};
     CodeSet inRecord_ = 0;
+    CodeSet inBody_ = 0;
     CodeSet stepped_ = 0; // the listings stepped at the last line
+    // Whether did_ holds what the listings did with an ordinary body line, and nothing has
+    // changed since: the next such line changes nothing either.
+    bool ordinarySteady_ = false;
     bool stoppedForRoom_ = false;
 };
 

@@ -26,7 +26,8 @@ void RecordPass::line(const Line &l)
     listings_.step(l);
     if (pendingSwallow_) // l is the headword of the record that the missing "/" swallows
         tellSwallow(l.text());
-    noteLostRecord(l);
+    if (lostStage_ != 0)
+        noteLostRecord(l);
 
     if (titleLine_ == 0 && holdsTitleMark(l.bytes)) {
         titleLine_ = l.number;
@@ -94,11 +95,15 @@ void RecordPass::outside(const Line &l)
     if (l.step == Step::RecordStart) {
         flushStrayLines();
         endFalseRecord(false);
+        // The headword's buffer is kept from record to record.
+        std::string headword = std::move(record_.headword);
+        headword.clear();
         record_ = Record();
+        record_.headword = std::move(headword);
         record_.line = l.number;
         return;
     }
-    if (l.blank || l.number == titleLine_) {
+    if (l.blank() || l.number == titleLine_) {
         if (l.number == titleLine_)
             flushStrayLines();
         return;
@@ -146,7 +151,7 @@ void RecordPass::outside(const Line &l)
 
 void RecordPass::afterFileEnd(const Line &l)
 {
-    if (l.blank)
+    if (l.blank())
         return;
     if (afterEndFirst_ == 0)
         afterEndFirst_ = l.number;
