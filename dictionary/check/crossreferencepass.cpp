@@ -155,10 +155,15 @@ Reading findInKeys(FileAccess &files, const QString &path,
         }
         keys.resize(0);
     };
-    RecordWalk walk(passingOverPolicy);
+    RecordReader<LineSource> records(*lines, passingOverPolicy);
+    // The passing-over walk tells nothing in a body but "/" and "*end" apart.
+    const auto classify = [](std::string_view line) {
+        return LineClass{markerCodeOf(line), endLine(line)};
+    };
     std::string_view bytes;
-    while (lines->next(bytes)) {
-        switch (walk.step(markerCodeOf(bytes), endLine(bytes))) {
+    RecordWalk::Step step;
+    while (records.next(bytes, step, classify)) {
+        switch (step) {
         case RecordWalk::Step::Headword:
             appendCp932(bytes, keys);
             keys += headwordKeySeparator;
