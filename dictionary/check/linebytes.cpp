@@ -53,8 +53,9 @@ LineBytes scanBytes(std::string_view bytes)
     // Where the vector walk is tried again after it found characters of other rows or
     // ASCII among the next 16 bytes: not before those 16 bytes are walked.
     size_t vectorFrom = 0;
-    // Runs of ASCII are passed over up to the next high byte, line feed or "=".
-    size_t i = findHighByteOr(bytes, '\n', '=');
+    // Runs of ASCII are passed over up to the next high byte, line feed or "="; a line that
+    // starts with a high byte (a headword, a reading) starts the walk at once.
+    size_t i = n != 0 && p[0] >= 0x80 ? 0 : findHighByteOr(bytes, '\n', '=');
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
