@@ -231,6 +231,24 @@ public:
         return true;
     }
 
+    // Outside records: reads over the lines that the walk passes over and hands it the first
+    // that it does not, a record start or "*end" (what the marker scan of a search does);
+    // false when the file ends first or a read fails.
+    bool nextNotPassedOver(std::string_view &line, RecordWalk::Step &step)
+    {
+        for (;;) {
+            if (!lines_.next(line))
+                return false;
+            const int marker = markerCodeOf(line);
+            const BodyLine kind = endLine(line);
+            if (outsideLine(marker, kind, walk_.policy().code) != OutsideLine::PassedOver) {
+                kind_ = kind;
+                step = walk_.step(marker, kind);
+                return true;
+            }
+        }
+    }
+
     // Passes over the rest of the record being read, up to and including its "/", testing
     // nothing else: false when the file ends first. For a line reader, which finds the
     // "/" lines without handing out the others.

@@ -73,14 +73,10 @@ public:
             return reader_.failed() ? Next::Broken : Next::End;
         std::string_view line;
         RecordWalk::Step step;
-        for (;;) {
-            if (!read(line, step))
-                return Next::Broken;
-            if (step == RecordWalk::Step::RecordStart)
-                return Next::Record;
-            if (step != RecordWalk::Step::PassedOver)
-                return Next::End; // "*end"
-        }
+        if (!noteRead(records_.nextNotPassedOver(line, step), line))
+            return Next::Broken;
+        // A record start, or "*end".
+        return step == RecordWalk::Step::RecordStart ? Next::Record : Next::End;
     }
 
     // Where the record whose marker line nextRecord has just read stands: its letter and
