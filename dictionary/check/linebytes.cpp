@@ -69,7 +69,9 @@ LineBytes scanBytes(std::string_view bytes)
         line.high = true;
         // Most of a dictionary is runs of two-byte characters of a few rows, passed over
         // by vector compares; such a run holds no line feed and no "=".
-        if (n - i >= 16 && i >= vectorFrom) {
+        // (Not where the next character or the eighth is no two-byte character: the run
+        // is shorter than the vector.)
+        if (n - i >= 16 && i >= vectorFrom && p[i + 2] >= 0x80 && p[i + 14] >= 0x80) {
             const size_t past = passCommonPairs(bytes, i, arrowBytes[0], arrowBytes[1], line.arrow);
             if (past != i) {
                 i = past;
