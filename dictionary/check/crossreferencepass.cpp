@@ -3,13 +3,13 @@
 #include "dictionary/check/linebytes.h"
 #include "dictionary/check/messages.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace dictionary::checking {
 
@@ -143,15 +143,41 @@ Reading findInKeys(FileAccess &files, const QString &path,
     const std::unique_ptr<LineSource> lines = files.openLines(path, error);
     if (!lines)
         return {true, error};
+    // The terms by their first two characters (a term of one character by that one): each
+    // place of the keys is looked up once, and compared with the few terms that begin
+    // there, so that the cost grows with the keys and not with the keys times the terms.
+    std::unordered_map<char16_t, std::vector<bool *>> byFirst;
+    std::unordered_map<std::uint32_t, std::vector<std::pair<std::u16string_view, bool *>>>
+        byFirstTwo;
+    for (auto &[term, found] : terms) {
+        if (term.size() == 1)
+            byFirst[term[0]].push_back(&found);
+        else
+            byFirstTwo[std::uint32_t(term[0]) << 16 | term[1]].push_back({term, &found});
+    }
     // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
     // it cannot match across two keys.
     constexpr qsizetype keysChunkLength = 1 << 20;
     QString keys;
     const auto search = [&] {
-        for (auto &[term, found] : terms) {
-            if (!found)
-                found = QStringMatcher(QStringView(term.data(), qsizetype(term.size())))
-                            .indexIn(keys) >= 0;
+        const std::u16string_view text(reinterpret_cast<const char16_t *>(keys.utf16()),
+                                       size_t(keys.size()));
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (!byFirst.empty()) {
+                if (const auto it = byFirst.find(text[at]); it != byFirst.end()) {
+                    for (bool *found : it->second)
+                        *found = true;
+                }
+            }
+            if (at + 1 == text.size())
+                break;
+            const auto it = byFirstTwo.find(std::uint32_t(text[at]) << 16 | text[at + 1]);
+            if (it == byFirstTwo.end())
+                continue;
+            for (auto &[term, found] : it->second) {
+                if (!*found && text.substr(at).starts_with(term))
+                    *found = true;
+            }
         }
         keys.resize(0);
     };
@@ -226,7 +252,8 @@ void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
     });
     crossReferences_ = {};
 
-    constexpr size_t batchSize = 4096;
+    // Each batch reads the file once more; its terms and their index take a few MiB.
+    constexpr size_t batchSize = 1 << 16;
     std::vector<QString> texts;
     for (size_t from = 0; from < unresolved.size(); from += batchSize) {
         const std::vector<qint64> batch(
