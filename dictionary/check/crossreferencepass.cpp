@@ -143,17 +143,42 @@ Reading findInKeys(FileAccess &files, const QString &path,
     const std::unique_ptr<LineSource> lines = files.openLines(path, error);
     if (!lines)
         return {true, error};
-    // The terms by their first two characters (a term of one character by that one): each
-    // place of the keys is looked up once, and compared with the few terms that begin
-    // there, so that the cost grows with the keys and not with the keys times the terms.
-    std::unordered_map<char16_t, std::vector<bool *>> byFirst;
-    std::unordered_map<std::uint32_t, std::vector<std::pair<std::u16string_view, bool *>>>
-        byFirstTwo;
+    // The terms by their length and a rolling hash of their characters: the keys are
+    // hashed at every place once for each length that terms have, and only a place whose
+    // hash a term of that length has is compared, so that the cost grows with the keys
+    // times the lengths, not with the number of terms. A bit set of the hashes' low bits
+    // keeps most places from the map.
+    constexpr std::uint64_t base = 0x100000001B3;
+    struct Length
+    {
+        size_t length = 0;
+        std::uint64_t power = 1; // base to the length-th power, to drop the oldest character
+        std::unordered_map<std::uint64_t, std::vector<std::pair<std::u16string_view, bool *>>>
+            terms;
+    };
+    const auto hashOf = [&](std::u16string_view text) {
+        std::uint64_t h = 0;
+        for (char16_t c : text)
+            h = h * base + c;
+        return h;
+    };
+    std::vector<Length> lengths;
+    constexpr size_t hashBits = 1 << 20;
+    std::vector<bool> held(hashBits);
     for (auto &[term, found] : terms) {
-        if (term.size() == 1)
-            byFirst[term[0]].push_back(&found);
-        else
-            byFirstTwo[std::uint32_t(term[0]) << 16 | term[1]].push_back({term, &found});
+        auto it = std::find_if(lengths.begin(), lengths.end(),
+                               [&](const Length &l) { return l.length == term.size(); });
+        if (it == lengths.end()) {
+            Length l;
+            l.length = term.size();
+            for (size_t k = 0; k < l.length; ++k)
+                l.power *= base;
+            lengths.push_back(std::move(l));
+            it = lengths.end() - 1;
+        }
+        const std::uint64_t h = hashOf(term);
+        it->terms[h].push_back({term, &found});
+        held[h & (hashBits - 1)] = true;
     }
     // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
     // it cannot match across two keys.
@@ -162,21 +187,22 @@ Reading findInKeys(FileAccess &files, const QString &path,
     const auto search = [&] {
         const std::u16string_view text(reinterpret_cast<const char16_t *>(keys.utf16()),
                                        size_t(keys.size()));
-        for (size_t at = 0; at < text.size(); ++at) {
-            if (!byFirst.empty()) {
-                if (const auto it = byFirst.find(text[at]); it != byFirst.end()) {
-                    for (bool *found : it->second)
-                        *found = true;
-                }
-            }
-            if (at + 1 == text.size())
-                break;
-            const auto it = byFirstTwo.find(std::uint32_t(text[at]) << 16 | text[at + 1]);
-            if (it == byFirstTwo.end())
+        for (Length &l : lengths) {
+            if (text.size() < l.length)
                 continue;
-            for (auto &[term, found] : it->second) {
-                if (!*found && text.substr(at).starts_with(term))
-                    *found = true;
+            std::uint64_t h = hashOf(text.substr(0, l.length));
+            for (size_t at = 0;; ++at) {
+                if (held[h & (hashBits - 1)]) {
+                    if (const auto it = l.terms.find(h); it != l.terms.end()) {
+                        for (auto &[term, found] : it->second) {
+                            if (!*found && text.substr(at, l.length) == term)
+                                *found = true;
+                        }
+                    }
+                }
+                if (at + l.length == text.size())
+                    break;
+                h = h * base + text[at + l.length] - text[at] * l.power;
             }
         }
         keys.resize(0);

@@ -245,6 +245,10 @@ std::vector<Case> cases()
         {"cross-references: a headword, a substring, across headword and reading",
          titleLine + record("Y", "alphabet", ARROW "phab\r\n" ARROW "bet  r-al") + endLine,
          {}},
+        {"cross-references of one character and of a whole key",
+         titleLine + record("Y", "alpha", ARROW "h\r\n" ARROW "q\r\n" ARROW "alpha  r-alpha") +
+             endLine,
+         {{FindingCode::DanglingCrossReference, 6, W}}},
         {"cross-reference that finds nothing",
          titleLine + record("Y", "alpha", ARROW "gamma\r\n" ARROW "alpha  x") + endLine,
          {{FindingCode::DanglingCrossReference, 5, W},
