@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,6 +80,116 @@ __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+// The intervals of two-byte codes (lead byte * 256 + trail byte) in which Japanese text is
+// mostly written, where every code whose trail is a trail byte (0x40..0x7E, 0x80..0xFC)
+// is a character to the decoder (cp932Pair; the tests check every code): the first
+// punctuation row, full-width digits and letters, hiragana, katakana, the kanji rows and
+// the NEC, IBM and user-defined rows.
+struct PairInterval
+{
+    unsigned short first, last;
+};
+constexpr PairInterval commonPairIntervals[] = {
+    {0x8140, 0x81AC}, {0x824F, 0x8258}, {0x8260, 0x8279}, {0x8281, 0x829A},
+    {0x829F, 0x82F1}, {0x8340, 0x8396}, {0x889F, 0x9872}, {0x989F, 0x9FFC},
+    {0xE040, 0xEAA4}, {0xED40, 0xEEEC}, {0xF040, 0xFC4B},
+};
+
+// A value in each of the 16 lanes, kept in memory: a loop compares with it there, and a
+// call sets nothing up.
+struct alignas(32) Splat
+{
+    unsigned short lanes[16];
+};
+constexpr Splat splat(unsigned short value)
+{
+    Splat s{};
+    for (unsigned short &lane : s.lanes)
+        lane = value;
+    return s;
+}
+struct IntervalSplats
+{
+    Splat first[std::size(commonPairIntervals)];
+    Splat span[std::size(commonPairIntervals)]; // last - first
+};
+constexpr IntervalSplats intervalSplats = [] {
+    IntervalSplats splats{};
+    for (size_t k = 0; k < std::size(commonPairIntervals); ++k) {
+        const PairInterval &r = commonPairIntervals[k];
+        splats.first[k] = splat(r.first);
+        splats.span[k] = splat(static_cast<unsigned short>(r.last - r.first));
+    }
+    return splats;
+}();
+// The trail bytes 0x40..0xFC (first, span), the one among them that is none (0x7F), and
+// the mask of a lane's low byte.
+constexpr Splat trailSplats[4] = {splat(0x40), splat(0xFC - 0x40), splat(0x7F), splat(0xFF)};
+
+template <typename Lanes>
+inline __attribute__((always_inline)) void loadLanes(const void *at, Lanes &x)
+{
+    std::memcpy(&x, at, sizeof x);
+}
+
+// Which 16-bit lanes of x (lead byte low, trail byte high, as they stand in memory) hold
+// a character of the common intervals: all ones there, zero elsewhere. Written with the
+// compiler's vector types, so that one body serves each vector width; inlined into the
+// function of that width, it is compiled with its instructions (the vectors go by
+// reference: no call of another width's ABI is ever made).
+template <typename Lanes>
+inline __attribute__((always_inline)) void commonPairLanes(const Lanes &x, Lanes &common)
+{
+    // The compiler would write each constant into the loop again as an immediate: hidden
+    // behind the pointer, they are loaded once a call or compared in memory.
+    const IntervalSplats *splats = &intervalSplats;
+    const Splat *trail = trailSplats;
+    asm("" : "+r"(splats), "+r"(trail));
+    Lanes low, first, span, noTrail;
+    loadLanes(trail[3].lanes, low);
+    const Lanes trailByte = x >> 8;
+    const Lanes code = ((x & low) << 8) | trailByte;
+    loadLanes(trail[0].lanes, first);
+    loadLanes(trail[1].lanes, span);
+    loadLanes(trail[2].lanes, noTrail);
+    const Lanes isTrail = (Lanes)((trailByte - first) <= span) & (Lanes)(trailByte != noTrail);
+    Lanes inAny = {};
+    for (size_t k = 0; k < std::size(commonPairIntervals); ++k) {
+        loadLanes(splats->first[k].lanes, first);
+        loadLanes(splats->span[k].lanes, span);
+        inAny |= (Lanes)((code - first) <= span);
+    }
+    common = isTrail & inAny;
+}
+
+#if defined(__SSE2__)
+using Lanes128 = unsigned short __attribute__((vector_size(16)));
+#endif
+
+#if defined(QUELVORA_AVX2)
+using Lanes256 = unsigned short __attribute__((vector_size(32)));
+
+// 32 bytes at a time; returns where it stopped: fewer than 32 bytes before the end, or
+// before 32 bytes that are not all common characters.
+__attribute__((target("avx2"))) size_t passCommonPairsAvx2(const char *s, size_t n, size_t i,
+                                                           unsigned short pair, bool &held)
+{
+    Lanes256 seen = {};
+    while (i + 32 <= n) {
+        Lanes256 x, common;
+        loadLanes(s + i, x);
+        commonPairLanes(x, common);
+        if (unsigned(_mm256_movemask_epi8(__m256i(common))) != 0xFFFFFFFFu)
+            break;
+        seen |= (Lanes256)(x == pair);
+        i += 32;
+    }
+    if (!_mm256_testz_si256(__m256i(seen), __m256i(seen)))
+        held = true;
+    return i;
+}
+#endif
+
 } // namespace
 
 size_t findTwo(std::string_view bytes, char first, char second, size_t distance, size_t from)
@@ -145,29 +256,73 @@ size_t findTwo(std::string_view bytes, char first, char second, size_t distance,
     return std::string_view::npos;
 }
 
-size_t findHighByteOr(std::string_view bytes, char also, size_t from)
+size_t passCommonPairs(std::string_view bytes, size_t from, char lead, char trail, bool &held)
+{
+    const char *s = bytes.data();
+    const size_t n = bytes.size();
+    size_t i = from;
+    // The pair as a 16-bit lane holds it: lead byte low.
+    const auto pair = static_cast<unsigned short>(static_cast<unsigned char>(lead) |
+                                                  static_cast<unsigned char>(trail) << 8);
+#if defined(QUELVORA_AVX2)
+    if (hasAvx2 && i + 32 <= n)
+        i = passCommonPairsAvx2(s, n, i, pair, held);
+#endif
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        Lanes128 x, common;
+        loadLanes(s + i, x);
+        commonPairLanes(x, common);
+        if (_mm_movemask_epi8(__m128i(common)) != 0xFFFF)
+            break;
+        if (_mm_movemask_epi8(__m128i((Lanes128)(x == pair))) != 0)
+            held = true;
+        i += 16;
+    }
+#else
+    (void)s;
+    (void)n;
+    (void)pair;
+#endif
+    return i;
+}
+
+size_t findHighByteOr(std::string_view bytes, char also, char other, size_t from)
 {
     const char *s = bytes.data();
     const size_t n = bytes.size();
     size_t i = from;
 #if defined(__SSE2__)
-    // The high bit of 32 bytes at a time, and the bytes equal to also.
+    // The high bit of 16 bytes at a time, and the bytes equal to also or other.
     const __m128i a = _mm_set1_epi8(also);
-    const auto stops = [&](const __m128i *p) {
-        const __m128i x = _mm_loadu_si128(p);
-        return unsigned(_mm_movemask_epi8(x) | _mm_movemask_epi8(_mm_cmpeq_epi8(x, a)));
+    const __m128i o = _mm_set1_epi8(other);
+    const auto stops = [&](size_t at) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+        return unsigned(_mm_movemask_epi8(
+            _mm_or_si128(x, _mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, o)))));
     };
     while (i + 32 <= n) {
-        const auto *p = reinterpret_cast<const __m128i *>(s + i);
-        const unsigned m0 = stops(p);
-        const unsigned m1 = stops(p + 1);
+        const unsigned m0 = stops(i);
+        const unsigned m1 = stops(i + 16);
         if ((m0 | m1) != 0)
             return i + size_t(__builtin_ctz(m0 != 0 ? m0 : m1 << 16));
         i += 32;
     }
+    if (i + 16 <= n) {
+        if (const unsigned m = stops(i); m != 0)
+            return i + size_t(__builtin_ctz(m));
+        i += 16;
+    }
+    // The last bytes, fewer than 16, in one comparison of the text's last 16 bytes, of
+    // which those before i are dropped: a short line takes no byte loop.
+    if (i < n && n >= 16) {
+        const size_t last = n - 16;
+        const unsigned m = stops(last) >> (i - last) << (i - last);
+        return m != 0 ? last + size_t(__builtin_ctz(m)) : std::string_view::npos;
+    }
 #endif
     for (; i < n; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80 || s[i] == also)
+        if (static_cast<unsigned char>(s[i]) >= 0x80 || s[i] == also || s[i] == other)
             return i;
     }
     return std::string_view::npos;

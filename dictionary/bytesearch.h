@@ -32,8 +32,17 @@ size_t findFour(std::string_view bytes, const char (&values)[4], const size_t (&
 size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from = 0);
 
 // The first i >= from with bytes[i] >= 0x80, the first byte that is no ASCII character, or
-// with bytes[i] == also; npos when there is none.
-size_t findHighByteOr(std::string_view bytes, char also, size_t from = 0);
+// with bytes[i] == also or bytes[i] == other; npos when there is none.
+size_t findHighByteOr(std::string_view bytes, char also, char other, size_t from = 0);
+
+// From from, where a character starts, passes over a run of two-byte code page 932
+// characters of the rows that Japanese text is mostly written in (every full kanji row,
+// hiragana, katakana and the first punctuation row: ranges of codes each of which the
+// decoder takes for a character), 16 or 32 bytes at a time. Returns the first place, at or
+// after from, where the next 16 bytes are not all such characters: the caller walks on
+// from there a character at a time. held is set to true when a character passed over is
+// the pair lead, trail (it is left as it was otherwise).
+size_t passCommonPairs(std::string_view bytes, size_t from, char lead, char trail, bool &held);
 
 // Finds one byte sequence in many texts; chooses once which of its bytes to look for.
 class ByteFinder

@@ -42,6 +42,17 @@ inline BodyLine bodyLine(std::string_view line, bool arrow)
     return holdsPictureMark(line) ? BodyLine::Picture : BodyLine::Ordinary;
 }
 
+// equalsSign: whether the line holds a "=" byte, for a caller that has looked for it too:
+// a line without one holds no "pic=".
+inline BodyLine bodyLine(std::string_view line, bool arrow, bool equalsSign)
+{
+    if (const BodyLine end = endLine(line); end != BodyLine::Ordinary)
+        return end;
+    if (arrow)
+        return BodyLine::CrossReference;
+    return equalsSign && holdsPictureMark(line) ? BodyLine::Picture : BodyLine::Ordinary;
+}
+
 inline BodyLine bodyLine(std::string_view line)
 {
     return bodyLine(line, holdsArrow(line));
@@ -163,6 +174,9 @@ public:
 
     // Stops the walk: it reads nothing more (a reader that fails at a line).
     constexpr void stop() { part_ = Part::Stopped; }
+    // Leaves the record being read, whose lines up to its "/" the reader has passed over
+    // itself, testing nothing but the "/" (as the passing-over policy reads a body).
+    constexpr void passedOverRecord() { part_ = Part::Outside; }
 
     constexpr bool inRecord() const
     {
@@ -176,6 +190,84 @@ private:
     enum class Part { Outside, Headword, Reading, Body, Stopped };
     RecordPolicy policy_;
     Part part_ = Part::Outside;
+};
+
+// What a line is to the grammar: its markerCodeOf() and its bodyLine().
+struct LineClass
+{
+    int marker = 0;
+    BodyLine kind = BodyLine::Ordinary;
+};
+
+// The walk for a reader that reads the lines itself, the scans and the checker alike: each
+// line read from Lines (a line reader, or the checker's source of lines) is classified
+// from its bytes and handed to the walk, whose policy says what differs between readers.
+template <typename Lines> class RecordReader
+{
+public:
+    RecordReader(Lines &lines, RecordPolicy policy) : lines_(lines), walk_(policy) {}
+
+    // Reads the next line: false when the file has none or a read failed (lines tells),
+    // and else what the walk made of it. Outside records only "/" and "*end" are told
+    // apart; inside a body a cross-reference and a picture line too.
+    bool next(std::string_view &line, RecordWalk::Step &step)
+    {
+        return next(line, step, [this](std::string_view bytes) {
+            return LineClass{markerCodeOf(bytes),
+                             walk_.inBody() ? bodyLine(bytes) : endLine(bytes)};
+        });
+    }
+
+    // The same, for a reader that classifies each line itself, from what its own walk over
+    // the bytes finds: classify(line) returns the line's LineClass.
+    template <typename Classify>
+    bool next(std::string_view &line, RecordWalk::Step &step, Classify classify)
+    {
+        if (!lines_.next(line))
+            return false;
+        const LineClass c = classify(line);
+        kind_ = c.kind;
+        step = walk_.step(c.marker, c.kind);
+        return true;
+    }
+
+    // Outside records: reads over the lines that the walk passes over and hands it the first
+    // that it does not, a record start or "*end" (what the marker scan of a search does);
+    // false when the file ends first or a read fails.
+    bool nextNotPassedOver(std::string_view &line, RecordWalk::Step &step)
+    {
+        for (;;) {
+            if (!lines_.next(line))
+                return false;
+            const int marker = markerCodeOf(line);
+            const BodyLine kind = endLine(line);
+            if (outsideLine(marker, kind, walk_.policy().code) != OutsideLine::PassedOver) {
+                kind_ = kind;
+                step = walk_.step(marker, kind);
+                return true;
+            }
+        }
+    }
+
+    // Passes over the rest of the record being read, up to and including its "/", testing
+    // nothing else: false when the file ends first. For a line reader, which finds the
+    // "/" lines without handing out the others.
+    bool passOverRecord()
+    {
+        if (!lines_.skipPastRecordEnd())
+            return false;
+        walk_.passedOverRecord();
+        return true;
+    }
+
+    // What the last line read is inside a body.
+    BodyLine kind() const { return kind_; }
+    const RecordWalk &walk() const { return walk_; }
+
+private:
+    Lines &lines_;
+    RecordWalk walk_;
+    BodyLine kind_ = BodyLine::Ordinary;
 };
 
 } // namespace dictionary

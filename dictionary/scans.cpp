@@ -1,5 +1,7 @@
 #include "dictionary/scans.h"
 
+#include "dictionary/scan.h"
+
 #include "dictionary/bytesearch.h"
 #include "dictionary/cp932.h"
 #include "dictionary/leap.h"
@@ -40,147 +42,6 @@ void startBody(QString &body, QStringView headword, QStringView reading)
     appendBodyHeader(body, headword, reading);
 }
 
-// Lines of one run. Every read but the record loop's "further line" test expects a line:
-// when the file has none (or the read failed) that read fails, and so does the search.
-class Scan
-{
-public:
-    explicit Scan(const QString &path) : path_(path), file_(reader_, path) {}
-    bool opened() const { return bool(file_); }
-    bool hasFurtherLine() { return reader_.hasFurtherLine(); }
-    bool failed() const { return reader_.failed(); }
-    bool read(std::string_view &line) { return noteRead(reader_.next(line), line); }
-    bool readDecoded(QString &out)
-    {
-        std::string_view line;
-        if (!noteRead(reader_.next(line), line))
-            return false;
-        out.resize(0); // keeps the capacity, unlike clear()
-        appendCp932(line, out);
-        return true;
-    }
-
-    // Why the run that has just failed failed: called before the file is closed.
-    FailureDetail failure(const ResultTables *tables);
-    // The run ended at an allocation failure: a line or a record larger than the memory
-    // left.
-    void ranOutOfMemory() { outOfMemory_ = true; }
-
-    // The record loop's step to the next record: when the file has a further line, the
-    // marker scan reads until "*end" or a line that starts a record of category code. End: no
-    // further line, or "*end". Broken: a read of the marker scan found no line, or a read
-    // failed. With a leap, the records that it allows are passed over first.
-    enum class Next { Record, End, Broken };
-    Next nextRecord(int code, Leap *leap = nullptr)
-    {
-        if (leap) {
-            reader_.leapAhead(*leap);
-            // A line over the ceiling among the lines the leap would pass over.
-            if (reader_.failed())
-                return Next::Broken;
-        }
-        if (!reader_.hasFurtherLine())
-            return reader_.failed() ? Next::Broken : Next::End;
-        std::string_view line;
-        for (;;) {
-            if (!noteRead(reader_.next(line), line))
-                return Next::Broken;
-            switch (outsideLine(line, code)) {
-            case OutsideLine::FileEnd:
-                return Next::End;
-            case OutsideLine::RecordStart:
-                return Next::Record;
-            case OutsideLine::PassedOver:
-                break;
-            }
-        }
-    }
-
-    // Where the record whose marker line nextRecord has just read stands: its letter and
-    // the offset past that line.
-    HitOrigin markerOrigin() const
-    {
-        return {reader_.position(), last_.empty() ? '\0' : last_.front(), 0};
-    }
-
-    // Reads lines up to and including the next line that equals "/", testing nothing else.
-    bool skipRecord()
-    {
-        ranOut_ = !reader_.skipPastRecordEnd();
-        return !ranOut_;
-    }
-
-private:
-    // Keeps what the failure detail needs: whether a read found no line, and the last line
-    // read, which a slot overflow names (its bytes stay in the reader's buffer until the
-    // next read).
-    bool noteRead(bool read, std::string_view line)
-    {
-        ranOut_ = !read;
-        if (read)
-            last_ = line;
-        return read;
-    }
-
-    QString path_;
-    LineReader reader_;
-    OpenFile file_;
-    bool ranOut_ = false;
-    bool outOfMemory_ = false;
-    std::string_view last_;
-};
-
-// The number of lines in the first bytes of the file at path, as the line reader counts
-// them: every CR ends a line, and bytes after the last one make one more line.
-qint64 linesIn(const QString &path, quint64 bytes)
-{
-    LineReader counter;
-    const OpenFile file(counter, path);
-    if (!file)
-        return 0;
-    qint64 lines = 0;
-    std::string_view line;
-    while (counter.position() < bytes && counter.next(line))
-        ++lines;
-    return lines;
-}
-
-FailureDetail Scan::failure(const ResultTables *tables)
-{
-    using Reason = FailureDetail::Reason;
-    FailureDetail why;
-    if (!opened()) {
-        why.reason = reader_.notOrdinary() ? Reason::NotOrdinaryFile : Reason::CannotOpen;
-        why.error = reader_.error();
-        return why;
-    }
-    const qint64 linesRead = linesIn(path_, reader_.position());
-    if (reader_.lineTooLong()) {
-        why.reason = Reason::LineTooLong;
-        why.line = linesRead + 1;
-    } else if (outOfMemory_) {
-        why.reason = Reason::ReadError;
-        why.error = ENOMEM;
-        why.line = linesRead + 1;
-    } else if (reader_.failed()) {
-        why.reason = Reason::ReadError;
-        why.error = reader_.error();
-        why.line = linesRead + 1;
-    } else if (ranOut_) {
-        why.reason = Reason::EndOfFile;
-        why.line = linesRead;
-    } else if (tables && tables->kensu() >= ResultTables::hitCapacity) {
-        why.reason = Reason::TooManyHits;
-        why.line = linesRead;
-    } else {
-        // The only other failure: a taken record with more cross-reference or picture
-        // lines than its slots hold; the last line read is the one that found no slot.
-        why.reason = holdsArrow(last_) ? Reason::TooManyRelated : Reason::TooManyPictures;
-        why.line = linesRead;
-    }
-    return why;
-}
-
 // A cross-reference line goes into the record's next related slot and a picture line into
 // its next picture slot; either leaves an empty line in the hit body.
 
@@ -196,29 +57,44 @@ bool putSlotLine(BodyLine kind, std::string_view raw, ResultTables &tables, QStr
 
 // Reads the body of a record that is taken as the next hit: its cross-reference and
 // picture lines go into the record's slots, and every line is added to rest with CR LF, as
-// its bytes (a slot line as an empty line). Stops at the line "/" or at the line "*end",
-// which is not added.
+// its bytes (a slot line as an empty line). Stops at the line "/", or at the line "*end"
+// (which is not added) where the policy ends the reading there or makes it the body's last
+// line.
 //
 // The bytes are decoded only when the body is read, all at once: that gives the characters
 // of each line on its own, because a lead byte at a line's end never pairs with the CR
 // after it.
-enum class BodyEnd { RecordEnd, FileEnd, Broken }; // Broken: no further line, or a slot overflow
+enum class BodyEnd {
+    RecordEnd,
+    FileEnd,  // "*end", which ends the reading
+    LastLine, // "*end" as the body's last line; the reading goes on
+    Broken,   // no further line, or a slot overflow
+};
 
 BodyEnd readTakenBody(Scan &scan, ResultTables &tables, std::string &rest, QString &line)
 {
     std::string_view raw;
+    RecordWalk::Step step;
     for (;;) {
-        if (!scan.read(raw))
+        if (!scan.read(raw, step))
             return BodyEnd::Broken;
-        const BodyLine kind = bodyLine(raw);
-        if (kind == BodyLine::RecordEnd)
+        switch (step) {
+        case RecordWalk::Step::RecordEnd:
             return BodyEnd::RecordEnd;
-        if (kind == BodyLine::FileEnd)
+        case RecordWalk::Step::FileEnd:
             return BodyEnd::FileEnd;
-        if (kind == BodyLine::Ordinary)
+        case RecordWalk::Step::LastLine:
+            return BodyEnd::LastLine;
+        default:
+            break;
+        }
+        const BodyLine kind = scan.kind();
+        if (kind == BodyLine::CrossReference || kind == BodyLine::Picture) {
+            if (!putSlotLine(kind, raw, tables, line))
+                return BodyEnd::Broken;
+        } else {
             rest.append(raw);
-        else if (!putSlotLine(kind, raw, tables, line))
-            return BodyEnd::Broken;
+        }
         rest.append(crlfBytes);
     }
 }
@@ -230,7 +106,8 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, std::string &rest, QStri
 
 void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why)
 try {
-    Scan scan(path);
+    // The title line may stand anywhere: no record is read.
+    Scan scan(path, passingOverPolicy);
     if (why)
         *why = FailureDetail();
     if (!scan.opened()) {
@@ -345,8 +222,7 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
     std::string keyBytes, rest;
     std::string_view raw;
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(allCategories, &leap);
-            next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(&leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         HitOrigin origin = scan.markerOrigin();
         if (!scan.read(raw))
@@ -381,7 +257,8 @@ Outcome headwordScan(Scan &scan, const QString &text, ResultTables &tables)
         switch (readTakenBody(scan, tables, rest, line)) {
         case BodyEnd::Broken:
             return Outcome::Failed;
-        case BodyEnd::FileEnd: // the record being read does not become a hit
+        case BodyEnd::FileEnd:  // the record being read does not become a hit
+        case BodyEnd::LastLine: // (never: the taking policy ends the reading at "*end")
             return Outcome::Completed;
         case BodyEnd::RecordEnd:
             writeHitTitle(title, headword, reading);
@@ -425,8 +302,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
     QString decoded, joined, title, body;
 
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(allCategories, &leap);
-            next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(&leap); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
 
         HitOrigin origin = scan.markerOrigin();
@@ -442,15 +318,16 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
         }
 
         int related = 0, pictures = 0;
+        RecordWalk::Step step;
         for (;;) {
-            if (!scan.read(raw))
+            if (!scan.read(raw, step))
                 return Outcome::Failed;
-            const BodyLine kind = bodyLine(raw);
-            if (kind == BodyLine::FileEnd)
+            if (step == RecordWalk::Step::FileEnd) // the taking policy ends the reading
                 return Outcome::Completed;
-            if (kind == BodyLine::RecordEnd)
+            if (step == RecordWalk::Step::RecordEnd)
                 break;
-            if (kind != BodyLine::Ordinary) {
+            const BodyLine kind = scan.kind();
+            if (kind == BodyLine::CrossReference || kind == BodyLine::Picture) {
                 // The 22nd cross-reference or 12th picture line finds no slot.
                 const bool isRelated = kind == BodyLine::CrossReference;
                 if (isRelated ? ++related > ResultTables::relatedSlots
@@ -503,7 +380,7 @@ Outcome bodyScan(Scan &scan, const QString &text, ResultTables &tables)
 
 // The listing reports no failure to the window; Failed here only tells the failure detail
 // that it stopped early.
-Outcome listingScan(Scan &scan, int code, ResultTables &tables)
+Outcome listingScan(Scan &scan, ResultTables &tables)
 {
     if (!scan.opened())
         return Outcome::Failed;
@@ -511,7 +388,7 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
     QString headword, reading, line, title, body;
     std::string rest;
     for (;;) {
-        if (const Scan::Next next = scan.nextRecord(code); next != Scan::Next::Record)
+        if (const Scan::Next next = scan.nextRecord(); next != Scan::Next::Record)
             return next == Scan::Next::End ? Outcome::Completed : Outcome::Failed;
         HitOrigin origin = scan.markerOrigin();
         if (!scan.readDecoded(headword) || !scan.readDecoded(reading))
@@ -523,12 +400,13 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
         switch (readTakenBody(scan, tables, rest, line)) {
         case BodyEnd::Broken:
             return Outcome::Failed;
-        case BodyEnd::FileEnd:
+        case BodyEnd::LastLine:
             // A file end line inside a taken record is the last line of its body, and the
             // scan goes on after it.
             rest.append(fileEndLine);
             rest.append(crlfBytes);
             break;
+        case BodyEnd::FileEnd: // (never: the listing's policy reads on after "*end")
         case BodyEnd::RecordEnd:
             break;
         }
@@ -541,10 +419,11 @@ Outcome listingScan(Scan &scan, int code, ResultTables &tables)
 
 // Runs a scan on the file at path and fills why after it, while the file is still open.
 template <typename Run>
-Outcome runScan(const QString &path, ResultTables &tables, FailureDetail *why, Run run)
+Outcome runScan(const QString &path, RecordPolicy policy, ResultTables &tables, FailureDetail *why,
+                Run run)
 {
     tables.empty();
-    Scan scan(path);
+    Scan scan(path, policy);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = run(scan);
@@ -561,18 +440,21 @@ Outcome runScan(const QString &path, ResultTables &tables, FailureDetail *why, R
 Outcome headwordSearch(const QString &path, const QString &text, ResultTables &tables,
                        FailureDetail *why)
 {
-    return runScan(path, tables, why, [&](Scan &scan) { return headwordScan(scan, text, tables); });
+    return runScan(path, takingPolicy, tables, why,
+                   [&](Scan &scan) { return headwordScan(scan, text, tables); });
 }
 
 Outcome bodySearch(const QString &path, const QString &text, ResultTables &tables,
                    FailureDetail *why)
 {
-    return runScan(path, tables, why, [&](Scan &scan) { return bodyScan(scan, text, tables); });
+    return runScan(path, takingPolicy, tables, why,
+                   [&](Scan &scan) { return bodyScan(scan, text, tables); });
 }
 
 void categoryListing(const QString &path, int code, ResultTables &tables, FailureDetail *why)
 {
-    runScan(path, tables, why, [&](Scan &scan) { return listingScan(scan, code, tables); });
+    runScan(path, listingPolicy(code), tables, why,
+            [&](Scan &scan) { return listingScan(scan, tables); });
 }
 
 std::vector<qint64> markerLines(const QString &path, const ResultTables &tables)

@@ -35,7 +35,7 @@ public:
     CheckReport run();
 
 private:
-    void classify(std::string_view bytes);
+    LineClass classify(std::string_view bytes, const RecordWalk &walk);
     void readFailed(const LineSource &source, bool outOfMemory);
 
     QString path_;
@@ -45,31 +45,27 @@ private:
     RecordPass records_;
     CrossReferencePass crossReferences_;
     PicturePass pictures_;
-    // The searches' view of the records: the walk of a search that passes over the records
-    // it does not take, as the headword search does (a record ends only at its "/").
-    RecordWalk walk_{passingOverPolicy};
     Line line_;
     qint64 lines_ = 0;
 };
 
-void Checker::classify(std::string_view bytes)
+LineClass Checker::classify(std::string_view bytes, const RecordWalk &walk)
 {
     Line &l = line_;
-    l.number = lines_;
+    l.number = ++lines_;
     l.bytes = bytes;
     l.decoded = false;
     l.marker = markerCodeOf(bytes);
     // Past "*end" no search reads a line, and its bytes are not walked.
-    if (walk_.stopped()) {
+    if (walk.stopped()) {
         l.scan = LineBytes();
         l.kind = bodyLine(bytes);
     } else {
         // The walk over the bytes finds the arrow on the way.
         l.scan = scanBytes(bytes);
-        l.kind = bodyLine(bytes, l.scan.arrow);
+        l.kind = bodyLine(bytes, l.scan.arrow, l.scan.equalsSign);
     }
-    l.blank = isBlankBytes(bytes);
-    l.step = walk_.step(l.marker, l.kind);
+    return {l.marker, l.kind};
 }
 
 CheckReport Checker::run()
@@ -86,11 +82,16 @@ CheckReport Checker::run()
     }
     // A line or a record larger than the memory left ends the reading as a failed read does.
     bool outOfMemory = false;
+    // The searches' view of the records: the walk of a search that passes over the records
+    // it does not take, as the headword search does (a record ends only at its "/"). Each
+    // line is classified once, for the walk and for every pass.
+    RecordReader<LineSource> records(*source, passingOverPolicy);
+    const auto classifyLine = [&](std::string_view bytes) {
+        return classify(bytes, records.walk());
+    };
     try {
         std::string_view bytes;
-        while (source->next(bytes)) {
-            ++lines_;
-            classify(bytes);
+        while (records.next(bytes, line_.step, classifyLine)) {
             // Past "*end" no search reads a line.
             if (line_.step != RecordWalk::Step::Stopped)
                 bytes_.line(line_);
@@ -105,7 +106,7 @@ CheckReport Checker::run()
     if (failed)
         readFailed(*source, outOfMemory);
     try {
-        records_.finish(walk_, lines_, failed);
+        records_.finish(records.walk(), lines_, failed);
         // Where a read failed, nothing is known of the records after it: a cross-reference
         // may name one of them.
         if (failed) {

@@ -3,20 +3,43 @@
 #include "dictionary/check/linebytes.h"
 #include "dictionary/check/messages.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace dictionary::checking {
 
 namespace {
 
+// Eight bytes at a time, each step a multiply and a shift: names and terms are short, and
+// there are two names and a few terms in every record.
 std::uint64_t bytesHash(std::string_view bytes)
 {
-    return std::hash<std::string_view>{}(bytes);
+    constexpr std::uint64_t odd = 0xBF58476D1CE4E5B9;
+    const char *p = bytes.data();
+    const size_t n = bytes.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15 ^ n;
+    const auto mix = [&](std::uint64_t word) {
+        h = (h ^ word) * odd;
+        h ^= h >> 31;
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        mix(word);
+    }
+    if (i < n) {
+        std::uint64_t word = 0;
+        for (size_t k = i; k < n; ++k)
+            word = word << 8 | static_cast<unsigned char>(p[k]);
+        mix(word);
+    }
+    return h * odd ^ (h >> 29);
 }
 
 // A set of hashes, open addressing with linear probing: a look takes one place of the
@@ -120,22 +143,79 @@ Reading findInKeys(FileAccess &files, const QString &path,
     const std::unique_ptr<LineSource> lines = files.openLines(path, error);
     if (!lines)
         return {true, error};
+    // The terms by their length and a rolling hash of their characters: the keys are
+    // hashed at every place once for each length that terms have, and only a place whose
+    // hash a term of that length has is compared, so that the cost grows with the keys
+    // times the lengths, not with the number of terms. A bit set of the hashes' low bits
+    // keeps most places from the map.
+    constexpr std::uint64_t base = 0x100000001B3;
+    struct Length
+    {
+        size_t length = 0;
+        std::uint64_t power = 1; // base to the length-th power, to drop the oldest character
+        std::unordered_map<std::uint64_t, std::vector<std::pair<std::u16string_view, bool *>>>
+            terms;
+    };
+    const auto hashOf = [&](std::u16string_view text) {
+        std::uint64_t h = 0;
+        for (char16_t c : text)
+            h = h * base + c;
+        return h;
+    };
+    std::vector<Length> lengths;
+    constexpr size_t hashBits = 1 << 20;
+    std::vector<bool> held(hashBits);
+    for (auto &[term, found] : terms) {
+        auto it = std::find_if(lengths.begin(), lengths.end(),
+                               [&](const Length &l) { return l.length == term.size(); });
+        if (it == lengths.end()) {
+            Length l;
+            l.length = term.size();
+            for (size_t k = 0; k < l.length; ++k)
+                l.power *= base;
+            lengths.push_back(std::move(l));
+            it = lengths.end() - 1;
+        }
+        const std::uint64_t h = hashOf(term);
+        it->terms[h].push_back({term, &found});
+        held[h & (hashBits - 1)] = true;
+    }
     // Keys are searched a chunk at a time, each key followed by CR: a term holds no CR, so
     // it cannot match across two keys.
     constexpr qsizetype keysChunkLength = 1 << 20;
     QString keys;
     const auto search = [&] {
-        for (auto &[term, found] : terms) {
-            if (!found)
-                found = QStringMatcher(QStringView(term.data(), qsizetype(term.size())))
-                            .indexIn(keys) >= 0;
+        const std::u16string_view text(reinterpret_cast<const char16_t *>(keys.utf16()),
+                                       size_t(keys.size()));
+        for (Length &l : lengths) {
+            if (text.size() < l.length)
+                continue;
+            std::uint64_t h = hashOf(text.substr(0, l.length));
+            for (size_t at = 0;; ++at) {
+                if (held[h & (hashBits - 1)]) {
+                    if (const auto it = l.terms.find(h); it != l.terms.end()) {
+                        for (auto &[term, found] : it->second) {
+                            if (!*found && text.substr(at, l.length) == term)
+                                *found = true;
+                        }
+                    }
+                }
+                if (at + l.length == text.size())
+                    break;
+                h = h * base + text[at + l.length] - text[at] * l.power;
+            }
         }
         keys.resize(0);
     };
-    RecordWalk walk(passingOverPolicy);
+    RecordReader<LineSource> records(*lines, passingOverPolicy);
+    // The passing-over walk tells nothing in a body but "/" and "*end" apart.
+    const auto classify = [](std::string_view line) {
+        return LineClass{markerCodeOf(line), endLine(line)};
+    };
     std::string_view bytes;
-    while (lines->next(bytes)) {
-        switch (walk.step(markerCodeOf(bytes), endLine(bytes))) {
+    RecordWalk::Step step;
+    while (records.next(bytes, step, classify)) {
+        switch (step) {
         case RecordWalk::Step::Headword:
             appendCp932(bytes, keys);
             keys += headwordKeySeparator;
@@ -198,7 +278,8 @@ void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
     });
     crossReferences_ = {};
 
-    constexpr size_t batchSize = 4096;
+    // Each batch reads the file once more; its terms and their index take a few MiB.
+    constexpr size_t batchSize = 1 << 16;
     std::vector<QString> texts;
     for (size_t from = 0; from < unresolved.size(); from += batchSize) {
         const std::vector<qint64> batch(

@@ -34,6 +34,8 @@ struct Line
     bool fileEnd() const { return kind == BodyLine::FileEnd; }
     bool crossReference() const { return kind == BodyLine::CrossReference; }
     bool picture() const { return kind == BodyLine::Picture; }
+    // Spaces and ideographic spaces only.
+    bool blank() const { return isBlankBytes(bytes); }
 
     qint64 number = 0;
     std::string_view bytes;
@@ -41,7 +43,6 @@ struct Line
     mutable bool decoded = false;
     int marker = 0;                     // the category code whose marker letter the line equals
     BodyLine kind = BodyLine::Ordinary; // what the line is inside a body
-    bool blank = false;                 // spaces and ideographic spaces only
     LineBytes scan;                     // the byte walk, made on every line that a search may read
     // What the passing-over search's walk made of the line: the checker's view of records.
     RecordWalk::Step step = RecordWalk::Step::PassedOver;

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace dictionary::checking {
 
@@ -39,28 +38,6 @@ const ValidPairs &validPairs()
     return valid;
 }
 
-// Whether one of the four two-byte lanes of a word holds the two bytes of pattern.
-bool holdsPair(std::uint64_t word, std::uint64_t pattern)
-{
-    const std::uint64_t x = word ^ pattern;
-    return ((x - 0x0001000100010001) & ~x & 0x8000800080008000) != 0;
-}
-
-std::uint64_t load(const unsigned char *at)
-{
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// A word of four copies of the arrow's two bytes, in the order they stand in memory.
-const std::uint64_t arrows = [] {
-    unsigned char copies[8];
-    for (size_t k = 0; k < 8; ++k)
-        copies[k] = static_cast<unsigned char>(arrowBytes[k % 2]);
-    return load(copies);
-}();
-
 constexpr unsigned arrowPair = unsigned(static_cast<unsigned char>(arrowBytes[0])) << 8 |
                                static_cast<unsigned char>(arrowBytes[1]);
 
@@ -73,31 +50,34 @@ LineBytes scanBytes(std::string_view bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const size_t n = bytes.size();
     BadBytes &bad = line.bad;
-    // Runs of ASCII are passed over up to the next high byte or line feed.
-    size_t i = findHighByteOr(bytes, '\n');
+    // Where the vector walk is tried again after it found characters of other rows or
+    // ASCII among the next 16 bytes: not before those 16 bytes are walked.
+    size_t vectorFrom = 0;
+    // Runs of ASCII are passed over up to the next high byte, line feed or "="; a line that
+    // starts with a high byte (a headword, a reading) starts the walk at once.
+    size_t i = n != 0 && p[0] >= 0x80 ? 0 : findHighByteOr(bytes, '\n', '=');
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            if (b == '\n') {
+            if (b == '\n')
                 line.lineFeed = true;
-                ++i;
-            }
-            i = findHighByteOr(bytes, '\n', i);
+            else
+                line.equalsSign = true;
+            i = findHighByteOr(bytes, '\n', '=', i + 1);
             continue;
         }
         line.high = true;
-        // Most of a dictionary is runs of two-byte characters: eight of them are tested at
-        // once, each pair independent of the others; such a run holds no line feed.
-        if (n - i >= 16) {
-            unsigned allValid = 1;
-            for (size_t k = 0; k < 16; k += 2)
-                allValid &= valid(unsigned(p[i + k]) << 8 | p[i + k + 1]);
-            if (allValid) {
-                if (holdsPair(load(p + i), arrows) || holdsPair(load(p + i + 8), arrows))
-                    line.arrow = true;
-                i += 16;
+        // Most of a dictionary is runs of two-byte characters of a few rows, passed over
+        // by vector compares; such a run holds no line feed and no "=".
+        // (Not where the next character or the eighth is no two-byte character: the run
+        // is shorter than the vector.)
+        if (n - i >= 16 && i >= vectorFrom && p[i + 2] >= 0x80 && p[i + 14] >= 0x80) {
+            const size_t past = passCommonPairs(bytes, i, arrowBytes[0], arrowBytes[1], line.arrow);
+            if (past != i) {
+                i = past;
                 continue;
             }
+            vectorFrom = i + 16;
         }
         if (!isCp932Lead(b)) {
             ++i; // a single byte that Windows maps

@@ -23,6 +23,9 @@ struct LineBytes
     bool lineFeed = false; // a LF byte
     bool high = false;     // a byte of 0x80 or more
     bool arrow = false;    // "→" as a whole character, where the decoded text holds it
+    // A "=" byte: without one a line holds no "pic=" ("=" is never the second byte of a
+    // two-byte character).
+    bool equalsSign = false;
 };
 
 // Walks the bytes as the decoder reads them, a character at a time where it must: runs of

@@ -38,7 +38,7 @@ Did ListingScan::step(const Line &line)
         related_ = pictures_ = 0;
         return Did::Started;
     case RecordWalk::Step::Headword:
-        headword_ = line.text();
+        headword_.assign(line.bytes);
         return Did::TookHeadword;
     case RecordWalk::Step::Reading:
         return Did::TookReading;
@@ -56,19 +56,59 @@ Did ListingScan::step(const Line &line)
 
 Listings::Listings()
 {
-    for (int code = 1; code <= allCategories; ++code)
+    for (int code = 1; code <= allCategories; ++code) {
         scans_[size_t(code)] = ListingScan(code);
+        did_[size_t(code)] = Did::PassedOver;
+    }
 }
 
+Listings::CodeSet Listings::touchedBy(const Line &line) const
+{
+    CodeSet touched = inRecord_;
+    if (line.fileEnd()) {
+        for (int code = 1; code <= allCategories; ++code)
+            touched |= bit(code);
+    } else if (line.marker != 0) {
+        touched |= bit(line.marker) | bit(allCategories);
+    }
+    return touched;
+}
+
+// Most lines are body lines of one record, which only the listing of its category and the
+// listing of all categories read; the others are asked nothing. An ordinary line in the
+// body of every listing that is inside a record changes nothing.
 void Listings::step(const Line &line)
 {
     stoppedForRoom_ = false;
-    for (int code = 1; code <= allCategories; ++code) {
-        const Did did = scans_[size_t(code)].step(line);
-        did_[size_t(code)] = did;
-        stoppedForRoom_ =
-            stoppedForRoom_ || did == Did::StoppedAtOverflow || did == Did::StoppedAtCut;
+    if (line.kind == BodyLine::Ordinary && line.marker == 0 && inRecord_ == inBody_) {
+        if (ordinarySteady_)
+            return;
+        for (CodeSet left = inRecord_ | stepped_; left != 0; left &= left - 1) {
+            const int code = __builtin_ctz(left);
+            did_[size_t(code)] =
+                inBody_ & bit(code) ? Did::TookBody : scans_[size_t(code)].untouched();
+        }
+        stepped_ = inRecord_;
+        ordinarySteady_ = true;
+        return;
     }
+    ordinarySteady_ = false;
+    const CodeSet touched = touchedBy(line);
+    for (CodeSet left = touched | stepped_; left != 0; left &= left - 1) {
+        const int code = __builtin_ctz(left);
+        ListingScan &scan = scans_[size_t(code)];
+        if (touched & bit(code)) {
+            const Did did = scan.step(line);
+            did_[size_t(code)] = did;
+            stoppedForRoom_ =
+                stoppedForRoom_ || did == Did::StoppedAtOverflow || did == Did::StoppedAtCut;
+            inRecord_ = scan.inRecord() ? inRecord_ | bit(code) : inRecord_ & ~bit(code);
+            inBody_ = scan.inBody() ? inBody_ | bit(code) : inBody_ & ~bit(code);
+        } else {
+            did_[size_t(code)] = scan.untouched();
+        }
+    }
+    stepped_ = touched;
 }
 
 void Listings::end()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace dictionary::checking {
@@ -41,7 +42,11 @@ public:
 
     int code() const { return walk_.policy().code; }
     bool inRecord() const { return walk_.inRecord(); }
-    QString record() const { return recordName(headword_, recordLine_); }
+    bool inBody() const { return walk_.inBody(); }
+    // What the listing does with a line that it only passes over or has stopped before:
+    // neither starts nor ends anything, so it changes nothing.
+    Did untouched() const { return walk_.stopped() ? Did::Idle : Did::PassedOver; }
+    QString record() const { return recordName(decodeCp932(headword_), recordLine_); }
     qint64 recordLine() const { return recordLine_; }
 
 private:
@@ -53,7 +58,7 @@ private:
 
     RecordWalk walk_;
     qint64 recordLine_ = 0;
-    QString headword_;
+    std::string headword_; // as bytes, decoded only for a message
     int related_ = 0;
     int pictures_ = 0;
     int hits_ = 0;
@@ -85,8 +90,22 @@ public:
     QString about(const std::vector<int> &codes, PhraseOf phraseOf) const;
 
 private:
+    // Sets of listings, one bit per code.
+    using CodeSet = unsigned;
+    static constexpr CodeSet bit(int code) { return CodeSet(1) << code; }
+    // The listings that the line may change: those inside a record, and those outside that
+    // the line's marker starts or its "*end" stops. Every other listing passes over the
+    // line or has stopped: its walk stays as it is.
+    CodeSet touchedBy(const Line &line) const;
+
     std::array<ListingScan, 9> scans_;
     std::array<Did, 9> did_{};
+    CodeSet inRecord_ = 0;
+    CodeSet inBody_ = 0;
+    CodeSet stepped_ = 0; // the listings stepped at the last line
+    // Whether did_ holds what the listings did with an ordinary body line, and nothing has
+    // changed since: the next such line changes nothing either.
+    bool ordinarySteady_ = false;
     bool stoppedForRoom_ = false;
 };
 

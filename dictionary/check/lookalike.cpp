@@ -6,11 +6,57 @@
 
 namespace dictionary::checking {
 
+namespace {
+
+// Whether the line's first character after the spaces that the test trims may begin a
+// look-alike: a letter, "/" or "*", in ASCII or full width. Code page 932 writes the
+// full-width ones, and the ideographic space, in these codes only, and no other byte
+// decodes to any of them, so most lines are told apart without decoding them.
+bool mayLookAlike(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == ' ' || bytes[i] == '\t')
+            ++i;
+        else if (bytes.substr(i, 2) == "\x81\x40")
+            i += 2;
+        else
+            break;
+    }
+    if (i == bytes.size())
+        return false;
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    bool star = first == '*';
+    size_t next = i + 1;
+    if (first < 0x80) {
+        const unsigned char upper = first & ~0x20;
+        if (!(upper >= 'A' && upper <= 'Z') && first != '/' && !star)
+            return false;
+    } else {
+        if (i + 1 == bytes.size())
+            return false;
+        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+        star = first == 0x81 && trail == 0x96; // "＊"
+        const bool slash = first == 0x81 && trail == 0x5E;
+        const bool letter =
+            first == 0x82 && ((trail >= 0x60 && trail <= 0x79) || (trail >= 0x81 && trail <= 0x9A));
+        if (!star && !slash && !letter)
+            return false;
+        next = i + 2;
+    }
+    // After one letter or "/" come spaces only; "*end" goes on with its letters.
+    if (star || next == bytes.size())
+        return true;
+    return bytes[next] == ' ' || bytes[next] == '\t' || bytes.substr(next, 2) == "\x81\x40";
+}
+
+} // namespace
+
 LookAlikeLine lookAlike(const Line &line)
 {
     // The longest look-alike worth telling is a full-width "＊ｅｎｄ" with a few spaces.
     if (line.bytes.empty() || line.bytes.size() > 16 || line.marker || line.recordEnd() ||
-        line.fileEnd())
+        line.fileEnd() || !mayLookAlike(line.bytes))
         return {};
     const QString &text = line.text();
     const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); };
@@ -20,6 +66,10 @@ LookAlikeLine lookAlike(const Line &line)
         ++begin;
     while (end > begin && isSpace(text[end - 1]))
         --end;
+    // A look-alike is one letter, "/" or "*end": most short lines are none, and are known
+    // by their length before anything is built.
+    if (end - begin != 1 && end - begin != 4)
+        return {};
     QString folded;
     bool fullWidth = false;
     for (qsizetype i = begin; i < end; ++i) {

@@ -26,7 +26,8 @@ void RecordPass::line(const Line &l)
     listings_.step(l);
     if (pendingSwallow_) // l is the headword of the record that the missing "/" swallows
         tellSwallow(l.text());
-    noteLostRecord(l);
+    if (lostStage_ != 0)
+        noteLostRecord(l);
 
     if (titleLine_ == 0 && holdsTitleMark(l.bytes)) {
         titleLine_ = l.number;
@@ -94,11 +95,15 @@ void RecordPass::outside(const Line &l)
     if (l.step == Step::RecordStart) {
         flushStrayLines();
         endFalseRecord(false);
+        // The headword's buffer is kept from record to record.
+        std::string headword = std::move(record_.headword);
+        headword.clear();
         record_ = Record();
+        record_.headword = std::move(headword);
         record_.line = l.number;
         return;
     }
-    if (l.blank || l.number == titleLine_) {
+    if (l.blank() || l.number == titleLine_) {
         if (l.number == titleLine_)
             flushStrayLines();
         return;
@@ -146,7 +151,7 @@ void RecordPass::outside(const Line &l)
 
 void RecordPass::afterFileEnd(const Line &l)
 {
-    if (l.blank)
+    if (l.blank())
         return;
     if (afterEndFirst_ == 0)
         afterEndFirst_ = l.number;
@@ -166,10 +171,10 @@ void RecordPass::flushStrayLines()
 {
     if (strayFirst_ == 0)
         return;
-    const QString where =
-        lastRecordLine_ == 0
-            ? say(Text::StrayBeforeFirstRecord)
-            : say(Text::StrayAfterRecord, recordName(lastRecordHeadword_, lastRecordLine_));
+    const QString where = lastRecordLine_ == 0
+                              ? say(Text::StrayBeforeFirstRecord)
+                              : say(Text::StrayAfterRecord,
+                                    recordName(decodeCp932(lastRecordHeadword_), lastRecordLine_));
     const QString slash =
         strayStartsWithRecordEnd_ ? say(Text::StraySlash, lineNumber(strayFirst_)) : QString();
     add(Severity::Warning, FindingCode::StrayLines, strayFirst_,
@@ -220,9 +225,9 @@ void RecordPass::noteLostRecord(const Line &l)
 void RecordPass::headwordOrReading(const Line &l, bool headword)
 {
     if (headword)
-        record_.headword = l.text();
+        record_.headword.assign(l.bytes);
     if (!l.recordEnd() && !l.fileEnd() && !l.marker) {
-        if (headword && l.text().isEmpty()) {
+        if (headword && l.bytes.empty()) {
             add(Severity::Warning, FindingCode::EmptyHeadword, l.number,
                 say(Text::EmptyHeadword, lineNumber(record_.line)));
         }
@@ -362,7 +367,7 @@ void RecordPass::body(const Line &l)
 void RecordPass::missingRecordEnd(const Line &l)
 {
     const QString before =
-        record_.headword.isEmpty() ? say(Text::RecordBefore) : quoted(record_.headword);
+        record_.headword.empty() ? say(Text::RecordBefore) : quoted(decodeCp932(record_.headword));
     const QString bodySearch = bodySearch_ == BodySearch::Running
                                    ? say(Text::BodySearchReadsAsOne, before)
                                    : bodySearchAbsent();

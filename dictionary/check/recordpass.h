@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace dictionary::checking {
@@ -46,7 +47,9 @@ private:
     struct Record
     {
         qint64 line = 0;
-        QString headword;
+        // Kept as bytes and decoded only for a message: a copy of the line's text would
+        // make the next line's decoding allocate.
+        std::string headword;
         int related = 0;
         int pictures = 0;
         qint64 fileEndLine = 0;
@@ -58,7 +61,7 @@ private:
         qint64 pictureOverflowLine = 0; // the 12th
         QString relatedOverflowEffects;
         QString pictureOverflowEffects;
-        QString name() const { return recordName(headword, line); }
+        QString name() const { return recordName(decodeCp932(headword), line); }
     };
 
     // A record that its author meant to start at a line the scans pass over: one capital
@@ -113,7 +116,7 @@ private:
     std::array<bool, 9> overflowTold_{}; // listings whose stop a record's overflow told of
 
     qint64 titleLine_ = 0;
-    QString lastRecordHeadword_; // the record last closed, for stray lines after it
+    std::string lastRecordHeadword_; // the record last closed, for stray lines after it
     qint64 lastRecordLine_ = 0;
     qint64 strayFirst_ = 0;
     qint64 strayLast_ = 0;

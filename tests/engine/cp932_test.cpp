@@ -1,3 +1,4 @@
+#include "dictionary/bytesearch.h"
 #include "dictionary/cp932.h"
 #include "dictionary/text.h"
 #include "qtprinters.h"
@@ -73,6 +74,69 @@ TEST(Cp932, EveryPairAgreesWithTheSystemConverterOrSplits)
 
 // The scans tell a mark's bytes from the same bytes straddling two characters by where the
 // decoder starts a character: where cutting the bytes there decodes to the same text.
+// The vector walk over runs of two-byte characters passes over a code only where the
+// decoder takes it for a character: every code, in runs of the two vector widths (16
+// bytes, 64 bytes) and after a character of another row.
+TEST(Cp932, CommonPairRunsPassOnlyCharacters)
+{
+    int passed = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) {
+            const std::string pair{char(lead), char(trail)};
+            for (const size_t copies : {8, 32}) {
+                std::string run;
+                for (size_t k = 0; k < copies; ++k)
+                    run += pair;
+                bool held = false;
+                const size_t past = dictionary::passCommonPairs(run, 0, pair[0], pair[1], held);
+                ASSERT_TRUE(past == 0 || dictionary::cp932Pair(uchar(lead), uchar(trail)) != 0)
+                    << std::hex << lead << ' ' << trail;
+                EXPECT_EQ(held, past > 0);
+                passed += past > 0;
+            }
+        }
+    }
+    // Kanji, kana and punctuation rows: the walk passes over most codes.
+    EXPECT_GT(passed, 2 * 7000);
+}
+
+TEST(Cp932, CommonPairRunsStopBeforeAnyOtherCharacter)
+{
+    const std::string kanji = "\x8A\xBF\x8E\x9A"; // 漢字
+    const std::string arrow = "\x81\xA8";
+    struct Case
+    {
+        std::string bytes;
+        size_t from;
+        size_t past; // where the walk stops
+        bool held;   // whether it passed over the arrow
+    };
+    std::string thirtyTwo;
+    for (int k = 0; k < 8; ++k)
+        thirtyTwo += kanji;
+    const std::vector<Case> cases = {
+        // 32 bytes of kanji, then 16 of kanji and an ASCII byte inside the next 16.
+        {thirtyTwo + kanji + kanji + kanji + kanji + "a" + kanji + kanji + kanji, 0, 48, false},
+        // A bad pair (trail 0x7F) in the third block of 16.
+        {thirtyTwo + "\x8A\x7F" + thirtyTwo, 0, 32, false},
+        // The arrow among the characters passed over, and among those after the stop.
+        {arrow + thirtyTwo.substr(2) + "x" + thirtyTwo, 0, 32, true},
+        {thirtyTwo + "x" + arrow + thirtyTwo, 0, 32, false},
+        // A row that is no common row (NEC special characters, 0x87) stops it at once.
+        {std::string("\x87\x40") + thirtyTwo, 0, 0, false},
+        // From a place inside the text.
+        {"ab" + thirtyTwo, 2, 34, false},
+        // Fewer than 16 bytes left: nothing is passed over.
+        {kanji + kanji + kanji, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        bool held = false;
+        EXPECT_EQ(dictionary::passCommonPairs(c.bytes, c.from, arrow[0], arrow[1], held), c.past)
+            << c.bytes.size() << " bytes from " << c.from;
+        EXPECT_EQ(held, c.held) << c.bytes.size() << " bytes from " << c.from;
+    }
+}
+
 TEST(Cp932, StartsCharacterWhereTheDecoderDoes)
 {
     const char alphabet[] = {'\x81', '\xA8', '\x82', '\x70', 'a', '\r', '\xA0', '\xFC', '\x40'};
