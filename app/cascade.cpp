@@ -11,13 +11,15 @@
 
 namespace cascade {
 
-Place::Place(const QString &folder)
+Place::Place(const QString &folder, const QString &display)
 {
     if (folder.isEmpty())
         return;
+    // The display's name as one file name: no "/" and nothing a shell would trip on.
+    const QString key = QString::fromLatin1(display.toUtf8().toPercentEncoding());
     for (int n = 0; n < places; ++n) {
-        const QByteArray name =
-            QFile::encodeName(QDir(folder).filePath(QStringLiteral("window-%1.lock").arg(n)));
+        const QByteArray name = QFile::encodeName(
+            QDir(folder).filePath(QStringLiteral("window-%1-%2.lock").arg(key).arg(n)));
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return; // the folder cannot be used: the design place
@@ -45,6 +47,19 @@ QString Place::inRuntimeFolder()
     if (!QDir().mkpath(folder))
         return {};
     return folder;
+}
+
+QString Place::displayName(const QString &platform, const QList<QByteArray> &qtArguments)
+{
+    QByteArray server;
+    for (qsizetype i = 0; i + 1 < qtArguments.size(); ++i) {
+        if (qtArguments[i] == "-display" || qtArguments[i] == "--display")
+            server = qtArguments[i + 1];
+    }
+    if (server.isEmpty())
+        server = qgetenv(platform.startsWith(QLatin1StringView("wayland")) ? "WAYLAND_DISPLAY"
+                                                                           : "DISPLAY");
+    return platform + u' ' + QString::fromLocal8Bit(server);
 }
 
 QPoint placeFor(QPoint designPlace, int number, QSize frameSize, const QRect &available)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -16,15 +18,16 @@ inline constexpr int step = 32;
 // The places counted; a program that finds every one taken opens at the design place.
 inline constexpr int places = 64;
 
-// The lowest place number that no running program holds, held until the object is
-// destroyed: 0 when no other program runs. A place is an advisory lock on a file
-// "window-N.lock" in folder (the user's runtime folder: see inRuntimeFolder), which the
-// kernel releases when the process ends, however it ends; the files are empty and stay.
-// Where the folder cannot be used, the place is 0.
+// The lowest place number that no running program on the same display holds, held until
+// the object is destroyed: 0 when no other program runs there. A place is an advisory lock on
+// a file "window-DISPLAY-N.lock" in folder (the user's runtime folder: see inRuntimeFolder),
+// which the kernel releases when the process ends, however it ends; the files are empty and
+// stay. display names the screen the windows share (see displayName): windows on two X
+// servers never hide each other. Where the folder cannot be used, the place is 0.
 class Place
 {
 public:
-    explicit Place(const QString &folder);
+    Place(const QString &folder, const QString &display);
     ~Place();
     Place(const Place &) = delete;
     Place &operator=(const Place &) = delete;
@@ -34,6 +37,11 @@ public:
     // The folder for the places: "quelvora" in the user's runtime folder, made if needed;
     // empty when there is none.
     static QString inRuntimeFolder();
+
+    // The display the program's windows go to: the platform's name and the server's
+    // address ("xcb :99"), from the -display argument given to Qt or else from the
+    // environment.
+    static QString displayName(const QString &platform, const QList<QByteArray> &qtArguments);
 
 private:
     int fd_ = -1;

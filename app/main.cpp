@@ -64,7 +64,9 @@ int main(int argc, char *argv[])
     BORELAMAIN window;
     // Another running program's window may stand at the design place: this one opens a step
     // lower and further right, and keeps its place number while it runs.
-    const cascade::Place place(cascade::Place::inRuntimeFolder());
+    const cascade::Place place(
+        cascade::Place::inRuntimeFolder(),
+        cascade::Place::displayName(QGuiApplication::platformName(), request.qtArguments));
     if (place.number() > 0) {
         const int number = place.number();
         window.setPlaceAdjuster([number](const QRect &frame, const QRect &available) {

@@ -20,26 +20,52 @@ std::ostream &operator<<(std::ostream &out, QPoint point)
 
 } // namespace
 
-// Each program takes the lowest place that no running one holds, and gives it back when it
-// ends; a folder that cannot be used gives the design place.
+// Each program takes the lowest place that no running one on its display holds, and gives it
+// back when it ends; a folder that cannot be used gives the design place.
 TEST(Cascade, PlacesAreTakenLowestFirstAndGivenBack)
 {
     const QTemporaryDir dir;
-    auto first = std::make_unique<cascade::Place>(dir.path());
-    auto second = std::make_unique<cascade::Place>(dir.path());
-    const cascade::Place third(dir.path());
+    const QString display = QStringLiteral("xcb :99");
+    auto first = std::make_unique<cascade::Place>(dir.path(), display);
+    auto second = std::make_unique<cascade::Place>(dir.path(), display);
+    const cascade::Place third(dir.path(), display);
     EXPECT_EQ(first->number(), 0);
     EXPECT_EQ(second->number(), 1);
     EXPECT_EQ(third.number(), 2);
 
     first.reset();
-    const cascade::Place fourth(dir.path());
+    const cascade::Place fourth(dir.path(), display);
     EXPECT_EQ(fourth.number(), 0) << "the first program's place is free again";
     second.reset();
-    EXPECT_EQ(cascade::Place(dir.path()).number(), 1);
+    EXPECT_EQ(cascade::Place(dir.path(), display).number(), 1);
 
-    EXPECT_EQ(cascade::Place(dir.filePath("missing")).number(), 0);
-    EXPECT_EQ(cascade::Place(QString()).number(), 0);
+    // Programs on another display do not take these places, nor these theirs.
+    const cascade::Place elsewhere(dir.path(), QStringLiteral("xcb :7"));
+    EXPECT_EQ(elsewhere.number(), 0);
+    EXPECT_EQ(cascade::Place(dir.path(), QStringLiteral("xcb localhost:10.0")).number(), 0);
+    EXPECT_EQ(cascade::Place(dir.path(), display).number(), 1);
+
+    EXPECT_EQ(cascade::Place(dir.filePath("missing"), display).number(), 0);
+    EXPECT_EQ(cascade::Place(QString(), display).number(), 0);
+}
+
+// The display that places are counted on: the server Qt is told of, or else the
+// environment's.
+TEST(Cascade, TheDisplayIsTheServerTheWindowsGoTo)
+{
+    qputenv("DISPLAY", ":42");
+    qputenv("WAYLAND_DISPLAY", "wayland-1");
+    EXPECT_EQ(cascade::Place::displayName(QStringLiteral("xcb"), {}), QStringLiteral("xcb :42"));
+    EXPECT_EQ(cascade::Place::displayName(QStringLiteral("xcb"), {"-display", ":5"}),
+              QStringLiteral("xcb :5"));
+    EXPECT_EQ(cascade::Place::displayName(QStringLiteral("xcb"), {"-style", "fusion"}),
+              QStringLiteral("xcb :42"));
+    EXPECT_EQ(cascade::Place::displayName(QStringLiteral("wayland"), {}),
+              QStringLiteral("wayland wayland-1"));
+    // A display name with a "/" still makes one file name.
+    const QTemporaryDir dir;
+    EXPECT_EQ(cascade::Place(dir.path(), QStringLiteral("xcb /tmp/.X11-unix/X3")).number(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 // A window steps down and right from the design place, one step a place, and starts again
