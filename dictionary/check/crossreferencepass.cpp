@@ -166,8 +166,10 @@ Reading findInKeys(FileAccess &files, const QString &path,
     constexpr size_t hashBits = 1 << 20;
     std::vector<bool> held(hashBits);
     for (auto &[term, found] : terms) {
+        // A lambda may not name a structured binding (clang before 16).
+        const size_t termLength = term.size();
         auto it = std::find_if(lengths.begin(), lengths.end(),
-                               [&](const Length &l) { return l.length == term.size(); });
+                               [termLength](const Length &l) { return l.length == termLength; });
         if (it == lengths.end()) {
             Length l;
             l.length = term.size();

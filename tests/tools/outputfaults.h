@@ -76,21 +76,34 @@ inline Ended runJtntoolWith(const QStringList &args, const QString &workingDirec
     Ended ended;
     bool reached = !whileRunning;
     const auto give = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    char buffer[4096];
+    ssize_t n;
+    const auto end = [&](int status) {
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            ended.err.append(buffer, n);
+        ended.bySignal = WIFSIGNALED(status);
+        ended.code = ended.bySignal ? WTERMSIG(status) : WEXITSTATUS(status);
+    };
     for (;;) {
-        char buffer[4096];
-        ssize_t n;
         while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
             ended.err.append(buffer, n);
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
-            while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-                ended.err.append(buffer, n);
-            ended.bySignal = WIFSIGNALED(status);
-            ended.code = ended.bySignal ? WTERMSIG(status) : WEXITSTATUS(status);
+            end(status);
             break;
         }
-        if (!reached)
+        if (!reached) {
+            // The run stands still while whileRunning looks at it, so that it cannot run on
+            // past the point looked for, and end, between the look and what whileRunning
+            // does then (a signal stays pending until the run goes on).
+            ::kill(pid, SIGSTOP);
+            if (::waitpid(pid, &status, WUNTRACED) == pid && !WIFSTOPPED(status)) {
+                end(status);
+                break;
+            }
             reached = whileRunning(pid);
+            ::kill(pid, SIGCONT);
+        }
         if (std::chrono::steady_clock::now() > give) {
             ::kill(pid, SIGKILL);
             ADD_FAILURE() << "waited 300 s for jtntool " << args.join(u' ').toStdString()
