@@ -84,6 +84,78 @@ def check_long_lines(browser, jtntool, work, failures):
             failures.append(f"{name}: readyState is {state}")
         if width != 375 or scroll > width:
             failures.append(f"{name}: {scroll} pixels wide in a page of {width}")
+def entry_address(headword, reading):
+    return "e/0.html#" + urllib.parse.quote(f"{headword}《{reading}》")
+
+
+def shown_entries(browser):
+    """The headwords of the entries that are laid out on the page."""
+    return browser.execute_script(
+        "return Array.from(document.querySelectorAll('.entry'))"
+        ".filter(e => e.getClientRects().length > 0)"
+        ".map(e => e.querySelector('.headword').textContent)")
+
+
+def emulate(browser, features):
+    browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": features})
+
+
+def open_address(browser, await_, url):
+    browser.get("about:blank")
+    browser.get(url)
+    await_(f"{url} loaded", lambda b: b.execute_script(
+        "return document.readyState === 'complete'"))
+
+
+def reader_views():
+    """(what the reader does, what the reader must see): each action gets the browser and
+    the edition's base URL and returns nothing; each check returns a list of problems."""
+    oil = entry_address("油壺", "あぶらつぼ")
+
+    def opened_entry(browser, await_, base):
+        open_address(browser, await_, base + oil)
+        await_("the entry's title", lambda b: b.title.startswith("油壺 – "))
+
+    def sees_marked_entry(browser):
+        state = browser.execute_script(
+            "const e = document.getElementById('油壺《あぶらつぼ》');"
+            "const r = e.getBoundingClientRect();"
+            "return [e.matches(':target'), r.top >= 0 && r.top < innerHeight,"
+            " getComputedStyle(e).outlineStyle]")
+        return [] if state == [True, True, "solid"] else [f"target, in view, outline: {state}"]
+
+    def printed(browser, await_, base):
+        opened_entry(browser, await_, base)
+        emulate(browser, [{"name": "prefers-color-scheme", "value": "light"}])
+        browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+
+    def sees_one_entry_printed(browser):
+        problems = []
+        shown = shown_entries(browser)
+        if shown != ["油壺"]:
+            problems.append(f"entries printed: {shown}")
+        if browser.execute_script("return document.querySelector('form.search')"
+                                  ".getClientRects().length") != 0:
+            problems.append("the search form is printed")
+        browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        if len(shown_entries(browser)) < 2:
+            problems.append("on screen the page shows one entry only")
+        return problems
+
+    return [
+        ("open a stable address", opened_entry, sees_marked_entry),
+        ("print an opened entry", printed, sees_one_entry_printed),
+    ]
+
+
+def check_reader_views(browser, await_, base, failures):
+    for name, action, check in reader_views():
+        where = "from disk" if base.startswith("file:") else "over HTTP"
+        action(browser, await_, base)
+        for problem in check(browser):
+            failures.append(f"{name} ({where}): {problem}")
+
+
 # How long a wait for the page goes on before it gives up, in seconds.
 PATIENCE = 90
 
@@ -164,9 +236,9 @@ def main():
         browser.save_screenshot(os.path.join(work, "search.png"))
 
         browser.find_elements(By.CSS_SELECTOR, "#hits a")[0].click()
-        await_("the entry of the first hit", lambda b: "#e" in b.current_url)
+        await_("the entry of the first hit", lambda b: "#" in b.current_url)
         check_page("entry page")
-        anchor = browser.current_url.split("#", 1)[1]
+        anchor = urllib.parse.unquote(browser.current_url.split("#", 1)[1])
         entry = browser.find_element(By.ID, anchor)
         if not entry.find_element(By.TAG_NAME, "h2").text.startswith("油壺"):
             failures.append("the hit did not open 油壺")
@@ -178,12 +250,14 @@ def main():
         # Its cross-reference →油蔵 leads to that entry.
         link = next(a for a in entry.find_elements(By.CSS_SELECTOR, ".related a") if a.text == "→油蔵")
         link.click()
-        await_("the entry of →油蔵", lambda b: b.current_url.split("#", 1)[-1] != anchor)
+        await_("the entry of →油蔵",
+               lambda b: urllib.parse.unquote(b.current_url.split("#", 1)[-1]) != anchor)
         check_page("cross-reference")
-        target = browser.find_element(By.ID, browser.current_url.split("#", 1)[1])
+        target = browser.find_element(By.ID, urllib.parse.unquote(browser.current_url.split("#", 1)[1]))
         if not target.find_element(By.TAG_NAME, "h2").text.startswith("油蔵 《"):
             failures.append("the cross-reference did not lead to 油蔵")
 
+        check_reader_views(browser, await_, "file://" + urllib.parse.quote(site) + "/", failures)
         check_long_lines(browser, jtntool, work, failures)
     except TimeoutException as timeout:
         failures.append(timeout.msg)

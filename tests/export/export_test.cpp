@@ -286,8 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(50000, 'h') + "\n/\n",
             {"<br/>" + std::string(4096, 'x') + "<wbr/>" + std::string(4096, 'x') + "<wbr/>",
              "<wbr/>" + std::string(1000000 % 4096, 'x') + "<br/>",
-             "<h2>" + std::string(50000, 'h') + " 《 よみ 》",
-             "#e0\">→" + std::string(50000, 'h') + "</a>"},
+             "<h2><span class=\"headword\">" + std::string(50000, 'h') + "</span> 《 よみ 》",
+             // The address keeps the first characters and the hash of the whole.
+             "<section class=\"entry\" id=\"" + std::string(53, 'h') + "…",
+             ".html#" + std::string(53, 'h') + "…"},
             {},
             {},
             0,

@@ -1,5 +1,7 @@
 #include "tools/jtntool/exportsite.h"
 
+#include "tools/jtntool/exportaddress.h"
+
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
 #include "dictionary/scans.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace jtnexport {
 
@@ -225,6 +228,7 @@ private:
     QByteArray document(const Page &page) const;
 
     QByteArray entryHref(uint32_t entry, int depth) const;
+    QByteArray entryId(uint32_t entry) const;
     QByteArray indexHref(int code, int page, int depth) const;
     QByteArray jumpHref(int listPage, int depth) const;
     static QByteArray up(int depth) { return depth ? QByteArrayLiteral("../") : QByteArray(); }
@@ -256,6 +260,8 @@ private:
     const QString canonicalFolder_;
     const QByteArray language_;
     QString jisyomei_;
+    // The web edition's addresses of entries; the EPUB numbers them.
+    std::optional<EntryAddresses> addresses_;
     std::vector<Item> items_;
     QHash<QString, PictureFile> pictures_;
     int pictureCount_ = 0;
@@ -307,9 +313,11 @@ QByteArray SiteWriter::document(const Page &page) const
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                "<title>";
         out += escaped(page.title);
-        out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) +
-               "style.css\"/>\n</head>\n<body>\n<header class=\"bar\"><a class=\"home\" href=\"" +
-               up(depth) + "index.html\">";
+        out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) + "style.css\"/>\n";
+        if (!options_.siteScript.isEmpty())
+            out += "<script src=\"" + up(depth) + "site.js\" defer=\"defer\"></script>\n";
+        out += "</head>\n<body>\n<header class=\"bar\"><a class=\"home\" href=\"" + up(depth) +
+               "index.html\">";
         out += escaped(jisyomei_);
         out += "</a>\n<form class=\"search\" action=\"" + up(depth) +
                "search.html\" method=\"get\" role=\"search\">"
@@ -325,7 +333,12 @@ QByteArray SiteWriter::document(const Page &page) const
 
 QByteArray SiteWriter::entryHref(uint32_t entry, int depth) const
 {
-    return up(depth) + "e/" + number(index_.fileOf(entry)) + ext_ + "#e" + number(entry);
+    return up(depth) + "e/" + number(index_.fileOf(entry)) + ext_ + "#" + entryId(entry);
+}
+
+QByteArray SiteWriter::entryId(uint32_t entry) const
+{
+    return addresses_ ? escaped(addresses_->address(entry)) : "e" + number(entry);
 }
 
 QByteArray SiteWriter::indexHref(int code, int page, int depth) const
@@ -364,6 +377,8 @@ bool SiteWriter::write(QString &why)
     }
     for (const Category &c : categories)
         counts_[size_t(c.code - 1)] = entriesOf(c.code).size();
+    if (!epub_)
+        addresses_.emplace(index_);
     const bool ok = writeTitlePage() && writeIndexes() && writeEntries(why) && writeJumpPages() &&
                     (epub_ ? writePackage() : writeSearch());
     if (!ok && why.isEmpty())
@@ -640,8 +655,15 @@ void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 
 void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
 {
-    out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" +
-           escaped(hitTitle(e.headword, e.reading)) + "</h2>\n<div class=\"body\">";
+    out += "<section class=\"entry\" id=\"" + entryId(n) + "\">\n<h2>";
+    if (epub_) {
+        out += escaped(hitTitle(e.headword, e.reading));
+    } else {
+        // The headword apart, for the script that makes it the page's title.
+        out += "<span class=\"headword\">" + escaped(e.headword) + "</span>" +
+               escaped(QStringView(hitTitle(e.headword, e.reading)).sliced(e.headword.size()));
+    }
+    out += "</h2>\n<div class=\"body\">";
     // The body's lines as the window shows them: CR LF ends each, and a line feed of its
     // own breaks a line too.
     QStringView body(e.body);
@@ -763,10 +785,24 @@ bool SiteWriter::writeSearch()
         script += ',';
         appendJsString(script, index_.reading(e));
     }
-    script += "]};\n";
+    // The addresses that the script cannot make from the headword and the reading.
+    script += "],\n\"addresses\": {";
+    first = true;
+    for (uint32_t n = 0; n < index_.entries().size(); ++n) {
+        if (addresses_->isPlain(n))
+            continue;
+        if (!first)
+            script += ",\n";
+        first = false;
+        script += '"' + number(n) + "\":";
+        appendJsString(script, addresses_->address(n));
+    }
+    script += "}};\n";
     if (!add("search-index.js", script, true, nullptr))
         return false;
     if (!options_.searchScript.isEmpty() && !add("search.js", options_.searchScript, true, nullptr))
+        return false;
+    if (!options_.siteScript.isEmpty() && !add("site.js", options_.siteScript, true, nullptr))
         return false;
 
     Page page;

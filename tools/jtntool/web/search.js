@@ -34,7 +34,8 @@
       if (count > limit) continue;
       var item = document.createElement('li');
       var link = document.createElement('a');
-      link.href = 'e/' + fileOf(i) + '.html#e' + i;
+      var address = index.addresses[i] || headword + '\u300a' + reading + '\u300b';
+      link.href = 'e/' + fileOf(i) + '.html#' + encodeURIComponent(address);
       link.textContent = headword + ' \u300a ' + reading + ' \u300b';
       item.appendChild(link);
       hits.appendChild(item);
