@@ -19,6 +19,16 @@ import tempfile
 import time
 import urllib.parse
 
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.common.exceptions import TimeoutException
+except ImportError:
+    webdriver = None
+
 SKIP = 77
 CRLF = b"\r\n"
 # How long a page may take to load before the test gives up on it: far beyond any figure,
@@ -142,10 +152,74 @@ def reader_views():
             problems.append("on screen the page shows one entry only")
         return problems
 
+    typed = "油"
+    state = {}
+
+    def hit_texts(browser):
+        return [a.text for a in browser.find_elements(By.CSS_SELECTOR, "#hits a")]
+
+    def searched(browser, await_, base):
+        # Typed into the field of the search page, key by key, not given in the address.
+        open_address(browser, await_, base + "search.html")
+        field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
+        field.send_keys(typed)
+        await_("hits for the typed text", lambda b: len(hit_texts(b)) > 1)
+        state["hits"] = hit_texts(browser)
+        state["address"] = browser.current_url
+
+    def reloaded(browser, await_, base):
+        searched(browser, await_, base)
+        browser.refresh()
+        await_("the page reloaded", lambda b: b.execute_script(
+            "return document.readyState === 'complete'") and len(hit_texts(b)) > 0)
+
+    def went_back(browser, await_, base):
+        searched(browser, await_, base)
+        browser.find_elements(By.CSS_SELECTOR, "#hits a")[1].click()
+        await_("the entry of the second hit", lambda b: "/e/" in b.current_url)
+        browser.back()
+        await_("the search page again", lambda b: "search.html" in b.current_url and
+               len(hit_texts(b)) > 0)
+
+    def sees_same_search(browser):
+        problems = []
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(browser.current_url).query)
+        if query.get("q") != [typed]:
+            problems.append(f"address {browser.current_url} (after typing: {state['address']})")
+        field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
+        if field.get_attribute("value") != typed:
+            problems.append(f"the field holds {field.get_attribute('value')!r}")
+        if hit_texts(browser) != state["hits"]:
+            problems.append(f"hits {hit_texts(browser)[:5]}, before {state['hits'][:5]}")
+        return problems
+
     return [
+        ("type a search", searched, sees_same_search),
+        ("reload a search", reloaded, sees_same_search),
+        ("Back after opening a hit", went_back, sees_same_search),
         ("open a stable address", opened_entry, sees_marked_entry),
         ("print an opened entry", printed, sees_one_entry_printed),
     ]
+
+
+class StaticServer:
+    """Python's own static web server on a free port of 127.0.0.1, serving a folder."""
+
+    def __init__(self, folder):
+        self.folder = folder
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            [sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1",
+             "--directory", self.folder, "0"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N (...)"
+        port = line.split(" port ")[1].split()[0]
+        return f"http://127.0.0.1:{port}/"
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
 
 
 def check_reader_views(browser, await_, base, failures):
@@ -162,14 +236,7 @@ PATIENCE = 90
 
 def main():
     jtntool, dictionary, work = sys.argv[1:4]
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.common.keys import Keys
-        from selenium.webdriver.support.ui import WebDriverWait
-        from selenium.common.exceptions import TimeoutException
-    except ImportError:
+    if webdriver is None:
         print("skipped: python3-selenium is not installed (scripts/setup installs it)")
         return SKIP
     chromium = shutil.which("chromium")
@@ -258,6 +325,8 @@ def main():
             failures.append("the cross-reference did not lead to 油蔵")
 
         check_reader_views(browser, await_, "file://" + urllib.parse.quote(site) + "/", failures)
+        with StaticServer(site) as base:
+            check_reader_views(browser, await_, base, failures)
         check_long_lines(browser, jtntool, work, failures)
     except TimeoutException as timeout:
         failures.append(timeout.msg)

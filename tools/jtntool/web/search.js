@@ -45,14 +45,33 @@
     else note.textContent = count + '\u4ef6';
   }
 
+  // The search stands in the address (search.html?q=...), replaced rather than pushed at
+  // each change, so that reloading, going Back to the page or sharing its address shows
+  // the same hits.
+  function remember(text) {
+    var query = text ? '?q=' + encodeURIComponent(text) : '';
+    if (window.location.search === query) return;
+    try {
+      window.history.replaceState(null, '', window.location.pathname + query);
+    } catch (e) {
+      // A browser that refuses it for a page from disk keeps the address it had.
+    }
+  }
+
+  function run(text) {
+    remember(text);
+    search(text);
+  }
+
   var params = new URLSearchParams(window.location.search);
   var text = params.get('q') || '';
   field.value = text;
-  field.addEventListener('input', function () { search(field.value); });
+  field.addEventListener('input', function () { run(field.value); });
   field.form.addEventListener('submit', function (event) {
     event.preventDefault();
-    search(field.value);
+    run(field.value);
   });
+  // Back to a page that the browser kept shows it as it was left, field and hits alike.
   search(text);
   field.focus();
 })();
