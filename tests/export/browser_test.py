@@ -8,7 +8,7 @@ line) are opened at the width of a phone, 375 pixels: each must load and be laid
 without a horizontal scroll bar. How long each took is printed beside a peer, a page of as
 many bytes in ordinary words, as a figure; the limit waited for is generous and no bound.
 
-usage: browser_test.py JTNTOOL SAMPLE_DICTIONARY WORK_DIR
+usage: browser_test.py JTNTOOL SAMPLE_DICTIONARY WORK_DIR FOLDINGDUMP
 Exits 77 (skipped) where Chromium, its driver or Selenium is not installed.
 """
 import os
@@ -95,7 +95,7 @@ def check_long_lines(browser, jtntool, work, failures):
         if width != 375 or scroll > width:
             failures.append(f"{name}: {scroll} pixels wide in a page of {width}")
 def entry_address(headword, reading):
-    return "e/0.html#" + urllib.parse.quote(f"{headword}《{reading}》")
+    return "web/e/0.html#" + urllib.parse.quote(f"{headword}《{reading}》")
 
 
 def shown_entries(browser):
@@ -160,7 +160,7 @@ def reader_views():
 
     def searched(browser, await_, base):
         # Typed into the field of the search page, key by key, not given in the address.
-        open_address(browser, await_, base + "search.html")
+        open_address(browser, await_, base + "web/search.html")
         field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
         field.send_keys(typed)
         await_("hits for the typed text", lambda b: len(hit_texts(b)) > 1)
@@ -193,13 +193,63 @@ def reader_views():
             problems.append(f"hits {hit_texts(browser)[:5]}, before {state['hits'][:5]}")
         return problems
 
+    def folded_search(text, hit):
+        def action(browser, await_, base):
+            open_address(browser, await_, base + "folding/web/search.html")
+            field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
+            field.send_keys(text)
+            await_(f"the count for {text}", lambda b: b.find_element(By.ID, "note").text)
+
+        def check(browser):
+            hits = hit_texts(browser)
+            return [] if hits == [hit] else [f"{text!r} finds {hits}"]
+        return action, check
+
+    def folding_of_every_character(browser):
+        # The web edition's folding of the whole Basic Multilingual Plane but the surrogates,
+        # against the program's.
+        script = browser.execute_script(
+            "let s = ''; for (let c = 0; c < 0x10000; c++)"
+            " if (c < 0xD800 || c > 0xDFFF) s += String.fromCharCode(c);"
+            "return window.quelvoraFold(s);")
+        with open(FOLDING_DUMP, encoding="utf-8", newline="") as f:
+            program = f.read()
+        differ = [f"U+{ord(a):04X}: script U+{ord(b):04X}, program U+{ord(c):04X}"
+                  for a, b, c in zip(bmp_characters(), script, program) if b != c]
+        if len(script) != len(program):
+            differ.append(f"{len(script)} characters from the script, {len(program)} from the program")
+        return differ[:10]
+
     return [
+        ("search with a folded character (WAVE DASH)",
+         *folded_search("あぼ\u301cん", "あぼ\uff5eん 《 あぼーん 》")),
+        ("search with a folded character (MINUS SIGN)",
+         *folded_search("ＣＤ\u2212Ｒ", "ＣＤ\uff0dＲ 《 しーでぃーあーる 》")),
+        ("fold every character", lambda browser, await_, base: None, folding_of_every_character),
         ("type a search", searched, sees_same_search),
         ("reload a search", reloaded, sees_same_search),
         ("Back after opening a hit", went_back, sees_same_search),
         ("open a stable address", opened_entry, sees_marked_entry),
         ("print an opened entry", printed, sees_one_entry_printed),
     ]
+
+
+def bmp_characters():
+    return (chr(c) for c in range(0x10000) if c < 0xD800 or c > 0xDFFF)
+
+
+# The program's folding of bmp_characters(), written by foldingdump.
+FOLDING_DUMP = None
+
+
+def folding_dictionary():
+    """Entries whose text holds characters that CP932 stores under another's code."""
+    lines = ["折り畳み 辞書"]
+    for headword, reading in (("あぼ\uff5eん", "あぼーん"), ("ＣＤ\uff0dＲ", "しーでぃーあーる"),
+                              ("波", "なみ")):
+        lines += ["Y", headword, reading, "本文", "/"]
+    lines += ["*end", ""]
+    return "\r\n".join(lines).encode("cp932")
 
 
 class StaticServer:
@@ -235,7 +285,8 @@ PATIENCE = 90
 
 
 def main():
-    jtntool, dictionary, work = sys.argv[1:4]
+    global FOLDING_DUMP
+    jtntool, dictionary, work, foldingdump = sys.argv[1:5]
     if webdriver is None:
         print("skipped: python3-selenium is not installed (scripts/setup installs it)")
         return SKIP
@@ -249,6 +300,14 @@ def main():
     os.makedirs(work)
     site = os.path.join(work, "web")
     subprocess.run([jtntool, "export", dictionary, "--html", site], check=True)
+    folding = os.path.join(work, "folding")
+    os.makedirs(folding)
+    with open(os.path.join(folding, "quelvora.jtn"), "wb") as f:
+        f.write(folding_dictionary())
+    subprocess.run([jtntool, "export", os.path.join(folding, "quelvora.jtn"), "--html",
+                    os.path.join(folding, "web")], check=True, stderr=subprocess.DEVNULL)
+    FOLDING_DUMP = os.path.join(work, "folding.txt")
+    subprocess.run([foldingdump, FOLDING_DUMP], check=True)
 
     profile = tempfile.mkdtemp(prefix="chromium-", dir=work)
     options = webdriver.ChromeOptions()
@@ -324,8 +383,8 @@ def main():
         if not target.find_element(By.TAG_NAME, "h2").text.startswith("油蔵 《"):
             failures.append("the cross-reference did not lead to 油蔵")
 
-        check_reader_views(browser, await_, "file://" + urllib.parse.quote(site) + "/", failures)
-        with StaticServer(site) as base:
+        check_reader_views(browser, await_, "file://" + urllib.parse.quote(work) + "/", failures)
+        with StaticServer(work) as base:
             check_reader_views(browser, await_, base, failures)
         check_long_lines(browser, jtntool, work, failures)
     except TimeoutException as timeout:

@@ -1,6 +1,7 @@
 #include "tools/jtntool/exportsite.h"
 
 #include "tools/jtntool/exportaddress.h"
+#include "tools/jtntool/exportsearchindex.h"
 
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
@@ -742,28 +743,6 @@ bool SiteWriter::writeEntries(QString &why)
     return flush();
 }
 
-void appendJsString(QByteArray &out, QStringView text)
-{
-    out += '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            out += '\\';
-            out += char(u);
-        } else if (u < 0x20 || u == 0x2028 || u == 0x2029) {
-            // U+2028 and U+2029 end a line inside a string literal in older engines.
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
-            out += escape;
-        } else if (u < 0x80) {
-            out += char(u);
-        } else {
-            out += QStringView(&c, 1).toUtf8();
-        }
-    }
-    out += '"';
-}
-
 bool SiteWriter::writeSearch()
 {
     // The index as a script rather than JSON: a page opened from disk may not fetch a file,
@@ -804,6 +783,8 @@ bool SiteWriter::writeSearch()
         return false;
     if (!options_.siteScript.isEmpty() && !add("site.js", options_.siteScript, true, nullptr))
         return false;
+    if (!add("folding.js", foldingScript(), true, nullptr))
+        return false;
 
     Page page;
     page.path = "search.html";
@@ -811,6 +792,7 @@ bool SiteWriter::writeSearch()
     page.body = "<h1>検索</h1>\n<p id=\"note\" class=\"note\"></p>\n"
                 "<ul id=\"hits\" class=\"hits\"></ul>\n"
                 "<noscript><p class=\"note\">検索にはJavaScriptが要ります</p></noscript>\n"
+                "<script src=\"folding.js\"></script>\n"
                 "<script src=\"search-index.js\"></script>\n"
                 "<script src=\"search.js\"></script>\n";
     return add(page.path, document(page), true, nullptr) &&

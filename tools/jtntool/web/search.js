@@ -22,10 +22,20 @@
     return /^[ \u3000]*$/.test(text);
   }
 
+  // The text as the dictionary file can hold it, as the viewer folds it.
+  function fold(text) {
+    var folding = window.quelvoraFolding || {};
+    var out = '';
+    for (var i = 0; i < text.length; i++) out += folding[text[i]] || text[i];
+    return out;
+  }
+  window.quelvoraFold = fold;
+
   function search(text) {
     while (hits.firstChild) hits.removeChild(hits.firstChild);
     note.textContent = '';
     if (isBlank(text)) return;
+    text = fold(text);
     var entries = index.entries, count = 0;
     for (var i = 0; i * 2 < entries.length; i++) {
       var headword = entries[2 * i], reading = entries[2 * i + 1];
