@@ -220,7 +220,39 @@ def reader_views():
             differ.append(f"{len(script)} characters from the script, {len(program)} from the program")
         return differ[:10]
 
+    def moved_entry(browser, await_, base):
+        # An address made when 渡し stood on the first page of entries.
+        open_address(browser, await_, base + entry_address("渡し", "わたし"))
+        await_("the page that now holds 渡し", lambda b: "/e/1.html#" in b.current_url and
+               b.title.startswith("渡し – "))
+
+    def sees_moved_entry(browser):
+        shown = browser.execute_script("return document.querySelector(':target .headword')"
+                                       ".textContent")
+        return [] if shown == "渡し" else [f"the marked entry is {shown!r}"]
+
+    def same_hits_as_jtntool(browser, await_, base):
+        open_address(browser, await_, base + "web/search.html")
+        state["compared"] = []
+        for text in SEARCH_TEXTS:
+            browser.get(base + "web/search.html?q=" + urllib.parse.quote(text))
+            await_(f"the count for {text!r}", lambda b: b.find_element(By.ID, "note").text)
+            state["compared"].append((text, hit_texts(browser)))
+
+    def sees_same_hits(browser):
+        problems = []
+        for text, hits in state["compared"]:
+            run = subprocess.run([JTNTOOL, "search", SAMPLE, text], capture_output=True,
+                                 text=True)
+            expected = run.stdout.splitlines()
+            if hits != expected:
+                problems.append(f"{text!r}: {hits[:4]} ({len(hits)}), jtntool "
+                                f"{expected[:4]} ({len(expected)})")
+        return problems
+
     return [
+        ("open an address whose entry moved to another page", moved_entry, sees_moved_entry),
+        ("headword searches as jtntool's", same_hits_as_jtntool, sees_same_hits),
         ("search with a folded character (WAVE DASH)",
          *folded_search("あぼ\u301cん", "あぼ\uff5eん 《 あぼーん 》")),
         ("search with a folded character (MINUS SIGN)",
@@ -237,6 +269,14 @@ def reader_views():
 def bmp_characters():
     return (chr(c) for c in range(0x10000) if c < 0xD800 or c > 0xDFFF)
 
+
+# Texts that the web edition's headword search must answer as jtntool search does on the
+# sample: one character, a pair, a text longer than the grams the script looks up, a text
+# across the two spaces between headword and reading, a reading, one that nothing holds.
+SEARCH_TEXTS = ["油", "の", "渡し", "教会", "ルディス峠  か", "  あ", "め  あぶら", "あぶらつぼ",
+                "ウルダ・ファーン  うるだ", "無い語句"]
+JTNTOOL = None
+SAMPLE = None
 
 # The program's folding of bmp_characters(), written by foldingdump.
 FOLDING_DUMP = None
@@ -285,8 +325,9 @@ PATIENCE = 90
 
 
 def main():
-    global FOLDING_DUMP
+    global FOLDING_DUMP, JTNTOOL, SAMPLE
     jtntool, dictionary, work, foldingdump = sys.argv[1:5]
+    JTNTOOL, SAMPLE = jtntool, dictionary
     if webdriver is None:
         print("skipped: python3-selenium is not installed (scripts/setup installs it)")
         return SKIP

@@ -109,7 +109,8 @@ TEST(Export, SampleAsWebEdition)
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
 
     for (const char *name :
-         {"index.html", "search.html", "search.js", "search-index.js", "style.css", "cover.jpg"})
+         {"index.html", "search.html", "search.js", "site.js", "folding.js", "s/index.js",
+          "s/k/0.js", "s/g/0.js", "s/a/0.js", "style.css", "cover.jpg"})
         EXPECT_TRUE(QFileInfo(QDir(dir).filePath(QLatin1StringView(name))).isFile()) << name;
     expectLinksResolve(dir);
 

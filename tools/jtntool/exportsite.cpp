@@ -745,39 +745,10 @@ bool SiteWriter::writeEntries(QString &why)
 
 bool SiteWriter::writeSearch()
 {
-    // The index as a script rather than JSON: a page opened from disk may not fetch a file,
-    // but it may load a script beside it.
-    QByteArray script = "window.quelvoraIndex = {\"files\": [";
-    const auto &starts = index_.fileStarts();
-    for (size_t i = 0; i < starts.size(); ++i) {
-        if (i)
-            script += ',';
-        script += number(starts[i]);
-    }
-    script += "],\n\"entries\": [";
-    bool first = true;
-    for (const ExportIndex::EntrySummary &e : index_.entries()) {
-        if (!first)
-            script += ",\n";
-        first = false;
-        appendJsString(script, index_.headword(e));
-        script += ',';
-        appendJsString(script, index_.reading(e));
-    }
-    // The addresses that the script cannot make from the headword and the reading.
-    script += "],\n\"addresses\": {";
-    first = true;
-    for (uint32_t n = 0; n < index_.entries().size(); ++n) {
-        if (addresses_->isPlain(n))
-            continue;
-        if (!first)
-            script += ",\n";
-        first = false;
-        script += '"' + number(n) + "\":";
-        appendJsString(script, addresses_->address(n));
-    }
-    script += "}};\n";
-    if (!add("search-index.js", script, true, nullptr))
+    const FileWriter write = [this](const QByteArray &path, const QByteArray &data) {
+        return add(path, data, true, nullptr);
+    };
+    if (!writeHeadwordIndex(index_, *addresses_, write))
         return false;
     if (!options_.searchScript.isEmpty() && !add("search.js", options_.searchScript, true, nullptr))
         return false;
@@ -792,9 +763,8 @@ bool SiteWriter::writeSearch()
     page.body = "<h1>検索</h1>\n<p id=\"note\" class=\"note\"></p>\n"
                 "<ul id=\"hits\" class=\"hits\"></ul>\n"
                 "<noscript><p class=\"note\">検索にはJavaScriptが要ります</p></noscript>\n"
-                "<script src=\"folding.js\"></script>\n"
-                "<script src=\"search-index.js\"></script>\n"
-                "<script src=\"search.js\"></script>\n";
+                "<script src=\"folding.js\" defer=\"defer\"></script>\n"
+                "<script src=\"search.js\" defer=\"defer\"></script>\n";
     return add(page.path, document(page), true, nullptr) &&
            add("style.css", options_.styleSheet, true, nullptr);
 }

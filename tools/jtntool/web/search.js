@@ -1,22 +1,23 @@
 // The headword search of the web edition: every entry whose headword, two spaces and
-// reading contain the typed text, compared exactly (no case or width folding, spaces
-// included), in the order of the dictionary.
+// reading contain the typed text, in the order of the dictionary, the text folded as the
+// viewer folds it (U+301C as U+FF5E...) and otherwise compared exactly (no case or width
+// folding, spaces included).
+//
+// It loads only what the text needs: the gram parts of a few of its pairs of characters
+// (its one character, for a text of one), whose lists of entries, intersected, are the
+// candidates; then the key parts that hold the candidates, against which the text is
+// tested whole. A gram held by too many entries to be listed narrows nothing; a text made
+// only of such grams tests every entry.
 (function () {
   'use strict';
-  var index = window.quelvoraIndex;
+  var quelvora = window.quelvora;
   var field = document.querySelector('form.search input[name="q"]');
   var note = document.getElementById('note');
   var hits = document.getElementById('hits');
   var limit = 5001;
-
-  function fileOf(entry) {
-    var files = index.files, low = 0, high = files.length - 1;
-    while (low < high) {
-      var mid = (low + high + 1) >> 1;
-      if (files[mid] <= entry) low = mid; else high = mid - 1;
-    }
-    return low;
-  }
+  // At most this many grams of a text are looked up: a rare text is told by a few, and
+  // each costs a part to load.
+  var gramsLooked = 4;
 
   function isBlank(text) {
     return /^[ \u3000]*$/.test(text);
@@ -31,28 +32,117 @@
   }
   window.quelvoraFold = fold;
 
-  function search(text) {
+  function grams(text) {
+    if (text.length === 1) return [text];
+    var all = [];
+    for (var i = 0; i + 1 < text.length; i++) {
+      var g = text.substr(i, 2);
+      if (all.indexOf(g) < 0) all.push(g);
+    }
+    if (all.length <= gramsLooked) return all;
+    var chosen = [];
+    for (var k = 0; k < gramsLooked; k++)
+      chosen.push(all[Math.round(k * (all.length - 1) / (gramsLooked - 1))]);
+    return chosen;
+  }
+
+  function decode(deltas) {
+    var entries = new Array(deltas.length), n = 0;
+    for (var i = 0; i < deltas.length; i++) entries[i] = n += deltas[i];
+    return entries;
+  }
+
+  function intersect(a, b) {
+    var out = [], i = 0, j = 0;
+    while (i < a.length && j < b.length) {
+      if (a[i] < b[j]) i++;
+      else if (a[i] > b[j]) j++;
+      else { out.push(a[i]); i++; j++; }
+    }
+    return out;
+  }
+
+  // The entries that may hold the text, in order, or null for every entry.
+  function candidates(index, text) {
+    var looked = grams(text);
+    return Promise.all(looked.map(function (g) {
+      return quelvora.load('g', quelvora.hash(g) % index.grams);
+    })).then(function (parts) {
+      var lists = [];
+      for (var i = 0; i < looked.length; i++) {
+        var listed = parts[i][looked[i]];
+        if (listed === undefined) return [];
+        if (typeof listed !== 'number') lists.push(decode(listed));
+      }
+      if (lists.length === 0) return null;
+      lists.sort(function (a, b) { return a.length - b.length; });
+      return lists.reduce(intersect);
+    });
+  }
+
+  // Every entry that holds the text: {number, headword, reading, address, file}.
+  function headwordSearch(text) {
+    return quelvora.load('m', 0).then(function (index) {
+      return candidates(index, text).then(function (found) {
+        var partsNeeded = [];
+        var each = function (n) {
+          var p = quelvora.lastAtMost(index.keys, n);
+          if (partsNeeded[partsNeeded.length - 1] !== p) partsNeeded.push(p);
+        };
+        if (found === null) for (var p = 0; p < index.keys.length; p++) partsNeeded.push(p);
+        else found.forEach(each);
+        return Promise.all(partsNeeded.map(function (p) { return quelvora.load('k', p); }))
+          .then(function (loaded) {
+            var result = [];
+            loaded.forEach(function (keys, i) {
+              var first = index.keys[partsNeeded[i]];
+              for (var k = 0; 2 * k < keys[0].length; k++) {
+                var headword = keys[0][2 * k], reading = keys[0][2 * k + 1];
+                if ((headword + '  ' + reading).indexOf(text) < 0) continue;
+                var n = first + k;
+                result.push({
+                  number: n, headword: headword, reading: reading,
+                  address: keys[1][k] || headword + '\u300a' + reading + '\u300b',
+                  file: quelvora.lastAtMost(index.files, n)
+                });
+              }
+            });
+            return result;
+          });
+      });
+    });
+  }
+
+  var latest = 0;
+
+  function show(found) {
     while (hits.firstChild) hits.removeChild(hits.firstChild);
-    note.textContent = '';
-    if (isBlank(text)) return;
-    text = fold(text);
-    var entries = index.entries, count = 0;
-    for (var i = 0; i * 2 < entries.length; i++) {
-      var headword = entries[2 * i], reading = entries[2 * i + 1];
-      if ((headword + '  ' + reading).indexOf(text) < 0) continue;
-      count++;
-      if (count > limit) continue;
+    var count = found.length;
+    for (var i = 0; i < count && i < limit; i++) {
       var item = document.createElement('li');
       var link = document.createElement('a');
-      var address = index.addresses[i] || headword + '\u300a' + reading + '\u300b';
-      link.href = 'e/' + fileOf(i) + '.html#' + encodeURIComponent(address);
-      link.textContent = headword + ' \u300a ' + reading + ' \u300b';
+      link.href = quelvora.href(found[i]);
+      link.textContent = found[i].headword + ' \u300a ' + found[i].reading + ' \u300b';
       item.appendChild(link);
       hits.appendChild(item);
     }
     if (count === 0) note.textContent = '\u8a72\u5f53\u3059\u308b\u3082\u306e\u304c\u3042\u308a\u307e\u305b\u3093';
     else if (count > limit) note.textContent = count + '\u4ef6\uff08\u5148\u982d\u306e' + limit + '\u4ef6\u3092\u8868\u793a\uff09';
     else note.textContent = count + '\u4ef6';
+  }
+
+  function search(text) {
+    var run = ++latest;
+    if (isBlank(text)) {
+      while (hits.firstChild) hits.removeChild(hits.firstChild);
+      note.textContent = '';
+      return;
+    }
+    headwordSearch(fold(text)).then(function (found) {
+      if (run === latest) show(found);
+    }, function (error) {
+      if (run === latest) note.textContent = String(error.message || error);
+    });
   }
 
   // The search stands in the address (search.html?q=...), replaced rather than pushed at
@@ -81,7 +171,6 @@
     event.preventDefault();
     run(field.value);
   });
-  // Back to a page that the browser kept shows it as it was left, field and hits alike.
   search(text);
   field.focus();
 })();
