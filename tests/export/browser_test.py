@@ -9,9 +9,14 @@ without a horizontal scroll bar. How long each took is printed beside a peer, a 
 many bytes in ordinary words, as a figure; the limit waited for is generous and no bound.
 
 usage: browser_test.py JTNTOOL SAMPLE_DICTIONARY WORK_DIR FOLDINGDUMP
+       browser_test.py --edict JTNTOOL EDICT2JTN WORK_DIR
+The second form compares the body search of the web edition of Debian's EDICT with
+jtntool body on 200 texts drawn from it.
 Exits 77 (skipped) where Chromium, its driver or Selenium is not installed.
 """
+import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -23,6 +28,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
     from selenium.common.exceptions import TimeoutException
@@ -250,7 +256,133 @@ def reader_views():
                                 f"{expected[:4]} ({len(expected)})")
         return problems
 
+    def body_searched(text):
+        def action(browser, await_, base):
+            # The mode chosen with a click, the text typed.
+            open_address(browser, await_, base + "web/search.html")
+            browser.find_element(By.CSS_SELECTOR, "input[name=mode][value=body]").click()
+            field = browser.find_element(By.CSS_SELECTOR, "form.search input[name=q]")
+            field.send_keys(text)
+            await_(f"the count for {text!r}", lambda b: b.find_element(By.ID, "note").text)
+            state["body"] = (text, result_of_page(browser))
+
+        def check(browser):
+            problems = compare_with_jtntool("body", SAMPLE, [state["body"]])
+            query = urllib.parse.parse_qs(urllib.parse.urlsplit(browser.current_url).query)
+            if query.get("mode") != ["body"]:
+                problems.append(f"the mode is not in the address {browser.current_url}")
+            return problems
+        return action, check
+
+    def body_searches(browser, await_, base):
+        state["compared"] = [(text, search_page_result(browser, await_, base + "web/", text,
+                                                       "body"))
+                             for text in BODY_TEXTS]
+
+    def phone(browser, await_, base):
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": 375, "height": 800, "deviceScaleFactor": 1,
+                                 "mobile": True})
+        state["phone"] = []
+        for page in ("web/index.html", "web/search.html?q=" + urllib.parse.quote("油"),
+                     entry_address("油壺", "あぶらつぼ"), "web/i/8-1.html", "web/i/8-k1-1.html"):
+            open_address(browser, await_, base + page)
+            if "search" in page:
+                await_("hits", lambda b: len(hit_texts(b)) > 0)
+            state["phone"].append((page, browser.execute_script(
+                "const links = Array.from(document.querySelectorAll("
+                "'.hits a, .related a, .categories a, .kana a, .pager a'))"
+                ".map(a => a.getBoundingClientRect());"
+                "const close = links.filter((r, i) => i > 0 &&"
+                " (r.height < 44 || (r.top < links[i - 1].bottom && r.left < links[i - 1].right"
+                " && r.top >= links[i - 1].top)));"
+                "return [document.documentElement.scrollWidth,"
+                " document.documentElement.clientWidth, links.length, close.length]")))
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def sees_phone_pages(browser):
+        problems = []
+        for page, (scroll, width, links, close) in state["phone"]:
+            if scroll > width:
+                problems.append(f"{page}: {scroll} pixels wide at {width}")
+            if close:
+                problems.append(f"{page}: {close} of {links} links under 44 pixels or overlapping")
+        return problems
+
+    def dark(browser, await_, base):
+        emulate(browser, [{"name": "prefers-color-scheme", "value": "dark"}])
+        open_address(browser, await_, base + entry_address("油壺", "あぶらつぼ"))
+
+    def sees_dark_page(browser):
+        colours = browser.execute_script(
+            "const c = e => getComputedStyle(e).backgroundColor + ' / ' + getComputedStyle(e).color;"
+            "return [c(document.body), c(document.querySelector('header.bar'))]")
+        emulate(browser, [{"name": "prefers-color-scheme", "value": "light"}])
+        dark_ground = all(c.startswith("rgb(22, 22, 26)") for c in colours)
+        return [] if dark_ground else [f"colours in the dark: {colours}"]
+
+    def scrolled_far(browser, await_, base):
+        open_address(browser, await_, base + entry_address("油壺", "あぶらつぼ"))
+        browser.execute_script("window.scrollTo(0, document.body.scrollHeight / 2)")
+
+    def sees_title_bar(browser):
+        top = browser.execute_script(
+            "return document.querySelector('header.bar').getBoundingClientRect().top")
+        return [] if top == 0 else [f"the title bar is at {top} after scrolling"]
+
+    def tabbed(browser, await_, base):
+        # A page opened without a fragment: the first Tab starts from the top.
+        open_address(browser, await_, base + "web/e/0.html")
+        ActionChains(browser).send_keys(Keys.TAB).perform()
+        state["first"] = browser.execute_script(
+            "const a = document.activeElement; const r = a.getBoundingClientRect();"
+            "return [a.className, a.textContent, r.left >= 0 && r.width > 0]")
+        ActionChains(browser).send_keys(Keys.ENTER).perform()
+        await_("the skip link followed", lambda b: b.current_url.endswith("#main"))
+
+    def sees_skip_link(browser):
+        problems = []
+        if state["first"] != ["skip", "本文へスキップ", True]:
+            problems.append(f"the first Tab reaches {state['first']}")
+        if browser.execute_script("return document.activeElement.id") != "main":
+            problems.append("Enter on the skip link left the focus before the main part")
+        return problems
+
+    def counted(browser, await_, base):
+        searched(browser, await_, base)
+
+    def sees_count_announced(browser):
+        note = browser.find_element(By.ID, "note")
+        if note.get_attribute("aria-live") != "polite" or not note.text.endswith("件"):
+            return [f"the count {note.text!r} is not in a live region"]
+        return []
+
+    def kana_browsed(browser, await_, base):
+        open_address(browser, await_, base + "web/i/8-1.html")
+        browser.find_element(By.LINK_TEXT, "か").click()
+        await_("the か row", lambda b: "8-k1-1.html" in b.current_url)
+
+    def sees_kana_row(browser):
+        readings = [a.text.split(" 《 ")[1][:-2]
+                    for a in browser.find_elements(By.CSS_SELECTOR, ".hits a")]
+        expected = sorted(r for r in all_readings() if r[:1] and r[0] in
+                          "かきくけこがぎぐげごカキクケコガギグゲゴ")
+        ours = sorted(readings)
+        if ours != expected or readings != sorted(readings, key=hiragana):
+            return [f"the か row lists {readings}, the sample's readings in it are {expected}"]
+        return []
+
     return [
+        ("a 375 pixel viewport: no horizontal scroll, 44 pixel targets", phone, sees_phone_pages),
+        ("dark media emulation", dark, sees_dark_page),
+        ("the title bar stays on screen", scrolled_far, sees_title_bar),
+        ("skip link", tabbed, sees_skip_link),
+        ("the count is announced", counted, sees_count_announced),
+        ("browse the index by kana", kana_browsed, sees_kana_row),
+        ("full-text search of a rare text", *body_searched("灯守日誌")),
+        ("full-text search of a frequent text", *body_searched("の")),
+        ("body searches as jtntool's", body_searches,
+         lambda browser: compare_with_jtntool("body", SAMPLE, state["compared"])),
         ("open an address whose entry moved to another page", moved_entry, sees_moved_entry),
         ("headword searches as jtntool's", same_hits_as_jtntool, sees_same_hits),
         ("search with a folded character (WAVE DASH)",
@@ -275,6 +407,11 @@ def bmp_characters():
 # across the two spaces between headword and reading, a reading, one that nothing holds.
 SEARCH_TEXTS = ["油", "の", "渡し", "教会", "ルディス峠  か", "  あ", "め  あぶら", "あぶらつぼ",
                 "ウルダ・ファーン  うるだ", "無い語句"]
+# Texts of the body search on the sample: across the headword and the reading, across the
+# reading and the body, across two body lines, within a cross-reference line (left out), a
+# picture line (left out), one character, one that nothing holds.
+BODY_TEXTS = ["油壺あぶら", "あぶらつぼ　", "灯", "聖灯院", "→油蔵", "pic=", "zu/", "。\u3000",
+              "無い語句", "ミレア湖"]
 JTNTOOL = None
 SAMPLE = None
 
@@ -312,6 +449,44 @@ class StaticServer:
         self.process.wait()
 
 
+def all_readings():
+    run = subprocess.run([JTNTOOL, "list", "--json", SAMPLE, "8"], capture_output=True,
+                         text=True, check=True)
+    return [h["reading"] for h in json.loads(run.stdout)["hits"]]
+
+
+def hiragana(text):
+    return "".join(chr(ord(c) - 0x60) if "\u30a1" <= c <= "\u30f6" else c for c in text)
+
+
+def result_of_page(browser):
+    """What the search page shows: "failed", or the titles of its hits."""
+    note = browser.find_element(By.ID, "note").text
+    if note == "辞書読み込みに失敗しました":
+        return "failed"
+    return [e.text for e in browser.find_elements(By.CSS_SELECTOR, "#hits li")]
+
+
+def search_page_result(browser, await_, site, text, mode):
+    browser.get("about:blank")
+    browser.get(site + "search.html?q=" + urllib.parse.quote(text) + "&mode=" + mode)
+    await_(f"the count for {text!r}", lambda b: b.find_element(By.ID, "note").text)
+    return result_of_page(browser)
+
+
+def compare_with_jtntool(command, dictionary, results):
+    """Problems where the page's result differs from jtntool's on the same text."""
+    problems = []
+    for text, shown in results:
+        run = subprocess.run([JTNTOOL, command, dictionary, text], capture_output=True,
+                             text=True)
+        expected = "failed" if "failed:" in run.stderr else run.stdout.splitlines()
+        if shown != expected:
+            problems.append(f"{command} {text!r}: {shown[:4]} ({len(shown)}), jtntool "
+                            f"{expected[:4]} ({len(expected)})")
+    return problems
+
+
 def check_reader_views(browser, await_, base, failures):
     for name, action, check in reader_views():
         where = "from disk" if base.startswith("file:") else "over HTTP"
@@ -324,7 +499,83 @@ def check_reader_views(browser, await_, base, failures):
 PATIENCE = 90
 
 
+def edict_texts(path, count=200, seed=22):
+    """Texts drawn from the records of EDICT converted: pieces of 2 to 12 characters of a
+    record's headword, reading and body lines, and a few of one character."""
+    rng = random.Random(seed)
+    with open(path, "rb") as f:
+        records = f.read().decode("cp932", errors="replace").split("\r\n/\r\n")
+    texts = []
+    while len(texts) < count:
+        lines = [l for l in rng.choice(records).split("\r\n")[2:]
+                 if "→" not in l and "pic=" not in l and l.strip(" \u3000")]
+        joined = "".join(lines)
+        if len(joined) < 2:
+            continue
+        size = 1 if len(texts) % 20 == 0 else rng.randint(2, min(12, len(joined)))
+        start = rng.randrange(len(joined) - size + 1)
+        text = joined[start:start + size]
+        if text.strip(" \u3000") and text not in texts:
+            texts.append(text)
+    return texts
+
+
+def main_edict(argv):
+    """The body search of the web edition of EDICT against jtntool body on 200 texts."""
+    global JTNTOOL
+    JTNTOOL, edict2jtn, work = argv
+    if webdriver is None or not shutil.which("chromium") or not shutil.which("chromedriver"):
+        print("skipped: chromium, chromium-driver and python3-selenium are needed")
+        return SKIP
+    if not os.path.isfile("/usr/share/edict/edict"):
+        print("skipped: Debian's edict is not installed (scripts/setup installs it)")
+        return SKIP
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    dictionary = os.path.join(work, "edict.jtn")
+    subprocess.run([sys.executable, edict2jtn, "/usr/share/edict/edict", dictionary],
+                   check=True, stdout=subprocess.DEVNULL)
+    site = os.path.join(work, "web")
+    # EDICT holds records that a missing "/" swallows, which the export refuses unless told.
+    subprocess.run([JTNTOOL, "export", dictionary, "--html", site, "--allow-errors"],
+                   check=True, stderr=subprocess.DEVNULL)
+    browser = start_browser(work)
+    failures = []
+    try:
+        def await_(what, condition):
+            WebDriverWait(browser, PATIENCE).until(condition, message=what)
+        base = "file://" + urllib.parse.quote(site) + "/"
+        results = []
+        for text in edict_texts(dictionary):
+            results.append((text, search_page_result(browser, await_, base, text, "body")))
+        failures = compare_with_jtntool("body", dictionary, results)
+        found = sum(1 for _, r in results if r != "failed" and r)
+        print(f"{len(results)} texts, {found} with hits, "
+              f"{sum(1 for _, r in results if r == 'failed')} failed as the window fails")
+    except TimeoutException as timeout:
+        failures.append(timeout.msg)
+    finally:
+        browser.quit()
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+def start_browser(work):
+    profile = tempfile.mkdtemp(prefix="chromium-", dir=work)
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium")
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", "--window-size=420,900", "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+
+
 def main():
+    if sys.argv[1] == "--edict":
+        return main_edict(sys.argv[2:])
     global FOLDING_DUMP, JTNTOOL, SAMPLE
     jtntool, dictionary, work, foldingdump = sys.argv[1:5]
     JTNTOOL, SAMPLE = jtntool, dictionary
@@ -350,15 +601,7 @@ def main():
     FOLDING_DUMP = os.path.join(work, "folding.txt")
     subprocess.run([foldingdump, FOLDING_DUMP], check=True)
 
-    profile = tempfile.mkdtemp(prefix="chromium-", dir=work)
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium
-    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-dev-shm-usage", "--window-size=420,900", "--user-data-dir=" + profile):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    browser = webdriver.Chrome(service=Service(driver_path), options=options)
+    browser = start_browser(work)
     failures = []
 
     def await_(what, condition):
@@ -432,7 +675,6 @@ def main():
         failures.append(timeout.msg)
     finally:
         browser.quit()
-        shutil.rmtree(profile, ignore_errors=True)
 
     for f in failures:
         print("FAIL:", f)

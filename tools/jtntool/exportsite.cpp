@@ -1,6 +1,8 @@
 #include "tools/jtntool/exportsite.h"
 
 #include "tools/jtntool/exportaddress.h"
+#include "tools/jtntool/exportfulltext.h"
+#include "tools/jtntool/exportkana.h"
 #include "tools/jtntool/exportsearchindex.h"
 
 #include "dictionary/linereader.h"
@@ -240,9 +242,10 @@ private:
     void appendPictures(QByteArray &out, const Entry &e);
     const PictureFile &picture(const QString &line);
     bool writeIndexes();
+    QByteArray writeKanaIndex(const Category &c, const std::vector<uint32_t> &list);
     bool writeJumpPages();
     bool writeTitlePage();
-    bool writeSearch();
+    bool writeSearch(QString &why);
     bool writePackage();
 
     std::vector<uint32_t> entriesOf(int code) const;
@@ -312,13 +315,16 @@ QByteArray SiteWriter::document(const Page &page) const
         out += "<!DOCTYPE html>\n<html lang=\"" + language_ +
                "\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+               "<meta name=\"color-scheme\" content=\"light dark\"/>\n"
                "<title>";
         out += escaped(page.title);
         out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) + "style.css\"/>\n";
         if (!options_.siteScript.isEmpty())
             out += "<script src=\"" + up(depth) + "site.js\" defer=\"defer\"></script>\n";
-        out += "</head>\n<body>\n<header class=\"bar\"><a class=\"home\" href=\"" + up(depth) +
-               "index.html\">";
+        // The skip link comes first, so that a keyboard or a screen reader passes the bar.
+        out += "</head>\n<body>\n<a class=\"skip\" href=\"#main\">本文へスキップ</a>\n"
+               "<header class=\"bar\"><a class=\"home\" href=\"" +
+               up(depth) + "index.html\">";
         out += escaped(jisyomei_);
         out += "</a>\n<form class=\"search\" action=\"" + up(depth) +
                "search.html\" method=\"get\" role=\"search\">"
@@ -326,7 +332,7 @@ QByteArray SiteWriter::document(const Page &page) const
                "placeholder=\"検索文字を入れてください\" aria-label=\"検索\"/>"
                "<button type=\"submit\">検索</button></form></header>\n";
     }
-    out += "<main>\n";
+    out += epub_ ? "<main>\n" : "<main id=\"main\" tabindex=\"-1\">\n";
     out += page.body;
     out += "</main>\n</body>\n</html>\n";
     return out;
@@ -381,7 +387,7 @@ bool SiteWriter::write(QString &why)
     if (!epub_)
         addresses_.emplace(index_);
     const bool ok = writeTitlePage() && writeIndexes() && writeEntries(why) && writeJumpPages() &&
-                    (epub_ ? writePackage() : writeSearch());
+                    (epub_ ? writePackage() : writeSearch(why));
     if (!ok && why.isEmpty())
         why = QStringLiteral("the output cannot be written");
     return ok;
@@ -441,12 +447,16 @@ bool SiteWriter::writeIndexes()
         const int pages = int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
         indexPages_[size_t(c.code - 1)] = pages;
         const QByteArray name = escaped(QString::fromUtf16(c.name));
+        // The web edition is browsed by the first kana of the readings as well.
+        const QByteArray kanaNav = epub_ ? QByteArray() : writeKanaIndex(c, list);
+        if (failed_)
+            return false;
         for (int p = 1; p <= pages; ++p) {
             Page page;
             page.path = "i/" + number(c.code) + "-" + number(p) + ext_;
             page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + jisyomei_;
             QByteArray &b = page.body;
-            b += "<h1>" + name + "</h1>\n";
+            b += "<h1>" + name + "</h1>\n" + kanaNav;
             const size_t first = size_t(p - 1) * entriesPerIndexPage;
             const size_t last = std::min(list.size(), first + entriesPerIndexPage);
             b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
@@ -470,6 +480,64 @@ bool SiteWriter::writeIndexes()
         }
     }
     return true;
+}
+
+QByteArray SiteWriter::writeKanaIndex(const Category &c, const std::vector<uint32_t> &list)
+{
+    std::array<std::vector<std::pair<QString, uint32_t>>, kanaRows> rows;
+    const auto &entries = index_.entries();
+    for (uint32_t n : list) {
+        const QStringView reading = index_.reading(entries[n]);
+        rows[size_t(kanaRow(reading))].push_back({kanaSortKey(reading), n});
+    }
+    auto rowHref = [&](int row, int page) {
+        return number(c.code) + "-k" + number(row) + "-" + number(page) + ext_;
+    };
+    // A row without entries is shown but not linked, so that the rows keep their places.
+    QByteArray nav = "<nav class=\"kana\" aria-label=\"読みの索引\">";
+    for (int r = 0; r < kanaRows; ++r) {
+        const QByteArray label = escaped(QString::fromUtf16(kanaRowNames[size_t(r)]));
+        nav += rows[size_t(r)].empty() ? "<span>" + label + "</span>"
+                                       : "<a href=\"" + rowHref(r, 1) + "\">" + label + "</a>";
+    }
+    nav += "</nav>\n";
+    const QString categoryName = QString::fromUtf16(c.name);
+    for (int r = 0; r < kanaRows; ++r) {
+        auto &row = rows[size_t(r)];
+        std::stable_sort(row.begin(), row.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        const QString rowName = QString::fromUtf16(kanaRowNames[size_t(r)]);
+        const int pages = int((row.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
+        for (int p = 1; p <= pages; ++p) {
+            Page page;
+            page.path = "i/" + rowHref(r, p);
+            page.title =
+                categoryName + QStringLiteral("（") + rowName + QStringLiteral("）– ") + jisyomei_;
+            QByteArray &b = page.body;
+            b += "<h1>" + escaped(categoryName) + "（" + escaped(rowName) + "）</h1>\n" + nav;
+            const size_t first = size_t(p - 1) * entriesPerIndexPage;
+            const size_t last = std::min(row.size(), first + entriesPerIndexPage);
+            b += "<p class=\"note\">" + number(qint64(row.size())) + "件";
+            if (pages > 1)
+                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+            b += "</p>\n<ul class=\"hits\">\n";
+            for (size_t i = first; i < last; ++i)
+                b += "<li><a href=\"" + entryHref(row[i].second, 1) + "\">" +
+                     escaped(index_.title(row[i].second)) + "</a></li>\n";
+            b += "</ul>\n";
+            if (pages > 1) {
+                b += "<p class=\"pager\">";
+                if (p > 1)
+                    b += "<a href=\"" + rowHref(r, p - 1) + "\">前へ</a> ";
+                if (p < pages)
+                    b += "<a href=\"" + rowHref(r, p + 1) + "\">次へ</a>";
+                b += "</p>\n";
+            }
+            if (!addPage(page))
+                return {};
+        }
+    }
+    return nav;
 }
 
 bool SiteWriter::writeJumpPages()
@@ -743,12 +811,13 @@ bool SiteWriter::writeEntries(QString &why)
     return flush();
 }
 
-bool SiteWriter::writeSearch()
+bool SiteWriter::writeSearch(QString &why)
 {
     const FileWriter write = [this](const QByteArray &path, const QByteArray &data) {
         return add(path, data, true, nullptr);
     };
-    if (!writeHeadwordIndex(index_, *addresses_, write))
+    if (!writeHeadwordIndex(index_, *addresses_, write) ||
+        !writeFullTextIndex(options_.dictionaryPath, index_, write, why))
         return false;
     if (!options_.searchScript.isEmpty() && !add("search.js", options_.searchScript, true, nullptr))
         return false;
@@ -760,7 +829,12 @@ bool SiteWriter::writeSearch()
     Page page;
     page.path = "search.html";
     page.title = QStringLiteral("検索 – ") + jisyomei_;
-    page.body = "<h1>検索</h1>\n<p id=\"note\" class=\"note\"></p>\n"
+    // The two searches of the window that take a text: headword and body.
+    page.body = "<h1>検索</h1>\n<fieldset class=\"mode\"><legend>検索の種類</legend>"
+                "<label><input type=\"radio\" name=\"mode\" value=\"headword\" "
+                "checked=\"checked\"/>見出し</label> <label><input type=\"radio\" "
+                "name=\"mode\" value=\"body\"/>本文</label></fieldset>\n"
+                "<p id=\"note\" class=\"note\" role=\"status\" aria-live=\"polite\"></p>\n"
                 "<ul id=\"hits\" class=\"hits\"></ul>\n"
                 "<noscript><p class=\"note\">検索にはJavaScriptが要ります</p></noscript>\n"
                 "<script src=\"folding.js\" defer=\"defer\"></script>\n"

@@ -1,4 +1,4 @@
-// The headword search of the web edition: every entry whose headword, two spaces and
+// The searches of the web edition. The headword search: every entry whose headword, two spaces and
 // reading contain the typed text, in the order of the dictionary, the text folded as the
 // viewer folds it (U+301C as U+FF5E...) and otherwise compared exactly (no case or width
 // folding, spaces included).
@@ -113,15 +113,85 @@
     });
   }
 
+  function inflate(block) {
+    if (!block.text) {
+      var packed = atob(block[2]);
+      var bytes = new Uint8Array(packed.length);
+      for (var i = 0; i < packed.length; i++) bytes[i] = packed.charCodeAt(i);
+      var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+      block.text = new Response(stream).text();
+    }
+    return block.text;
+  }
+
+  // The body search: every record whose headword, reading and body lines joined with
+  // nothing between (cross-reference and picture lines left out) hold the text, as the
+  // window's body search reads the records. The blocks that may hold it are those whose
+  // filters hold every gram looked up; only they are inflated and tested. Resolves to
+  // {failed, hits}, hits as the headword search gives them.
+  function bodySearch(text) {
+    return quelvora.load('n', 0).then(function (info) {
+      if (info.fails) return {failed: true, hits: []};
+      var looked = grams(text);
+      var buckets = looked.map(function (g) { return quelvora.hash(g) % info.buckets; });
+      return Promise.all(buckets.map(function (b) {
+        return quelvora.load('f', Math.floor(b / info.bucketsPerPart));
+      })).then(function (parts) {
+        var bytes = Math.ceil(info.blocks / 8), common = new Uint8Array(bytes).fill(255);
+        buckets.forEach(function (b, i) {
+          var bits = atob(parts[i][b % info.bucketsPerPart]);
+          for (var k = 0; k < bytes; k++) common[k] &= bits.charCodeAt(k);
+        });
+        var blocks = [];
+        for (var n = 0; n < info.blocks; n++) if (common[n >> 3] & (1 << (n & 7))) blocks.push(n);
+        return Promise.all(blocks.map(function (n) {
+          return quelvora.load('t', n).then(function (block) {
+            return inflate(block).then(function (all) { return [block, all]; });
+          });
+        }));
+      }).then(function (loaded) {
+        var found = [];
+        loaded.forEach(function (pair) {
+          var lengths = pair[0][1], all = pair[1], at = 0;
+          for (var r = 0; r < lengths.length; r += 4) {
+            var size = lengths[r] + lengths[r + 1] + lengths[r + 2];
+            if (all.substr(at, size).indexOf(text) >= 0) {
+              found.push({headword: all.substr(at, lengths[r]),
+                          reading: all.substr(at + lengths[r], lengths[r + 1]),
+                          number: lengths[r + 3]});
+            }
+            at += size;
+          }
+        });
+        // The window fails a search of more hits than its tables hold.
+        if (found.length > limit) return {failed: true, hits: []};
+        return Promise.all(found.map(function (hit) {
+          return hit.number < 0 ? hit : quelvora.entry(hit.number);
+        })).then(function (entries) {
+          return {failed: false, hits: entries.map(function (e, i) {
+            return {headword: found[i].headword, reading: found[i].reading, number: e.number,
+                    address: e.address, file: e.file};
+          })};
+        });
+      });
+    });
+  }
+
   var latest = 0;
 
   function show(found) {
     while (hits.firstChild) hits.removeChild(hits.firstChild);
+    if (found.failed) {
+      note.textContent = '\u8f9e\u66f8\u8aad\u307f\u8fbc\u307f\u306b\u5931\u6557\u3057\u307e\u3057\u305f';
+      return;
+    }
+    found = found.hits;
     var count = found.length;
     for (var i = 0; i < count && i < limit; i++) {
       var item = document.createElement('li');
-      var link = document.createElement('a');
-      link.href = quelvora.href(found[i]);
+      // A record that no listing shows has no page to open.
+      var link = document.createElement(found[i].number >= 0 ? 'a' : 'span');
+      if (found[i].number >= 0) link.href = quelvora.href(found[i]);
       link.textContent = found[i].headword + ' \u300a ' + found[i].reading + ' \u300b';
       item.appendChild(link);
       hits.appendChild(item);
@@ -138,7 +208,9 @@
       note.textContent = '';
       return;
     }
-    headwordSearch(fold(text)).then(function (found) {
+    var searching = mode() === 'body' ? bodySearch(fold(text)) :
+      headwordSearch(fold(text)).then(function (found) { return {failed: false, hits: found}; });
+    searching.then(function (found) {
       if (run === latest) show(found);
     }, function (error) {
       if (run === latest) note.textContent = String(error.message || error);
@@ -148,8 +220,16 @@
   // The search stands in the address (search.html?q=...), replaced rather than pushed at
   // each change, so that reloading, going Back to the page or sharing its address shows
   // the same hits.
+  var modes = document.querySelectorAll('input[name="mode"]');
+
+  function mode() {
+    for (var i = 0; i < modes.length; i++) if (modes[i].checked) return modes[i].value;
+    return 'headword';
+  }
+
   function remember(text) {
     var query = text ? '?q=' + encodeURIComponent(text) : '';
+    if (text && mode() === 'body') query += '&mode=body';
     if (window.location.search === query) return;
     try {
       window.history.replaceState(null, '', window.location.pathname + query);
@@ -166,6 +246,10 @@
   var params = new URLSearchParams(window.location.search);
   var text = params.get('q') || '';
   field.value = text;
+  for (var m = 0; m < modes.length; m++) {
+    modes[m].checked = modes[m].value === (params.get('mode') === 'body' ? 'body' : 'headword');
+    modes[m].addEventListener('change', function () { run(field.value); });
+  }
   field.addEventListener('input', function () { run(field.value); });
   field.form.addEventListener('submit', function (event) {
     event.preventDefault();
