@@ -87,7 +87,9 @@ void expectLinksResolve(const QString &dir)
             const QString target = matches.next().captured(1);
             const QString name = target.section(u'#', 0, 0).section(u'?', 0, 0);
             const QString anchor = target.section(u'#', 1);
-            const QString resolved = QDir::cleanPath(QDir(folder).filePath(name));
+            // A fragment alone ("#main") leads into the page itself.
+            const QString resolved = name.isEmpty() ? QDir(dir).filePath(file)
+                                                    : QDir::cleanPath(QDir(folder).filePath(name));
             ASSERT_TRUE(QFileInfo(resolved).isFile())
                 << file.toStdString() << " -> " << target.toStdString();
             ASSERT_TRUE(resolved.startsWith(QDir::cleanPath(dir) + u'/'));
