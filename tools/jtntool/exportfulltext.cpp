@@ -7,7 +7,10 @@
 #include "tools/jtntool/exportentries.h"
 #include "tools/jtntool/exportindex.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace jtnexport {
@@ -16,11 +19,14 @@ namespace {
 
 // Tuning: a block of records closes once it holds 32,768 UTF-16 units (about 96 KB of
 // Japanese in UTF-8, some 25 KB compressed), so that a rare text inflates a few small
-// blocks; 2^16 filter buckets, 256 to a part, so that on the generator's 100 MiB file
-// (about 1,500 blocks) a part is some 64 KB and a bucket is shared by few grams.
+// blocks; up to 2^16 filter buckets, 256 to a part, so that on the generator's 100 MiB
+// file (about 1,500 blocks) a part is some 64 KB and a bucket is shared by few grams. A
+// small dictionary gets a bucket for every 64 bytes of it, at least 256: a few parts,
+// rather than 256 files of a few bytes each.
 constexpr qsizetype blockUnits = 32768;
-constexpr uint32_t filterBuckets = 65536;
+constexpr uint32_t mostFilterBuckets = 65536;
 constexpr uint32_t bucketsPerPart = 256;
+constexpr qint64 bytesPerBucket = 64;
 // The capacities of one hit's rows (the window fails a search beyond them).
 constexpr int relatedCapacity = 21;
 constexpr int pictureCapacity = 11;
@@ -131,8 +137,8 @@ QByteArray partStart(char kind, qint64 n)
 class FullTextWriter
 {
 public:
-    FullTextWriter(const ExportIndex &index, const FileWriter &write)
-        : index_(index), write_(write), filters_(filterBuckets)
+    FullTextWriter(const ExportIndex &index, const FileWriter &write, uint32_t filterBuckets)
+        : index_(index), write_(write), filterBuckets_(filterBuckets), filters_(filterBuckets)
     {
     }
 
@@ -163,7 +169,7 @@ public:
         if (!flush())
             return false;
         const qsizetype bytes = (blocks_ + 7) / 8;
-        const uint32_t parts = filterBuckets / bucketsPerPart;
+        const uint32_t parts = filterBuckets_ / bucketsPerPart;
         for (uint32_t p = 0; p < parts; ++p) {
             QByteArray data = partStart('f', p) + "[";
             for (uint32_t b = p * bucketsPerPart; b < (p + 1) * bucketsPerPart; ++b) {
@@ -181,7 +187,7 @@ public:
         return write_(partPath('n', 0),
                       partStart('n', 0) + "{\"blocks\": " + QByteArray::number(blocks_) +
                           ", \"records\": " + QByteArray::number(records_) +
-                          ", \"buckets\": " + QByteArray::number(filterBuckets) +
+                          ", \"buckets\": " + QByteArray::number(filterBuckets_) +
                           ", \"bucketsPerPart\": " + QByteArray::number(bucketsPerPart) +
                           ", \"fails\": " + (fails ? "true" : "false") + "});\n");
     }
@@ -199,9 +205,9 @@ private:
     void markGrams(QStringView text)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            setBit(textHash(text.sliced(i, 1)) % filterBuckets);
+            setBit(textHash(text.sliced(i, 1)) % filterBuckets_);
             if (i + 1 < text.size())
-                setBit(textHash(text.sliced(i, 2)) % filterBuckets);
+                setBit(textHash(text.sliced(i, 2)) % filterBuckets_);
         }
     }
 
@@ -222,6 +228,7 @@ private:
 
     const ExportIndex &index_;
     const FileWriter &write_;
+    const uint32_t filterBuckets_;
     std::vector<QByteArray> filters_;
     QString text_;
     QByteArray lengths_;
@@ -242,7 +249,10 @@ bool writeFullTextIndex(const QString &dictionaryPath, const ExportIndex &index,
         return false;
     }
     BodyRecordReader records;
-    FullTextWriter writer(index, write);
+    const qint64 bytes = QFileInfo(dictionaryPath).size();
+    const auto buckets = uint32_t(std::clamp<quint64>(
+        std::bit_ceil(quint64(bytes / bytesPerBucket)), bucketsPerPart, mostFilterBuckets));
+    FullTextWriter writer(index, write, buckets);
     bool fails = false;
     std::string_view line;
     qint64 number = 0;
