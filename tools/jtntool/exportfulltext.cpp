@@ -19,12 +19,14 @@ namespace {
 
 // Tuning: a block of records closes once it holds 32,768 UTF-16 units (about 96 KB of
 // Japanese in UTF-8, some 25 KB compressed), so that a rare text inflates a few small
-// blocks; up to 2^16 filter buckets, 256 to a part, so that on the generator's 100 MiB
-// file (about 1,500 blocks) a part is some 64 KB and a bucket is shared by few grams. A
+// blocks; up to 2^17 filter buckets, 256 to a part, so that on the generator's 100 MiB
+// file (about 1,500 blocks) a part is some 64 KB. A block's filter holds its characters,
+// pairs and triples: pairs alone told English poorly (every block of EDICT's glosses holds
+// most pairs of letters: "xylophone" inflated 140 of its 479 blocks). A
 // small dictionary gets a bucket for every 64 bytes of it, at least 256: a few parts,
 // rather than 256 files of a few bytes each.
 constexpr qsizetype blockUnits = 32768;
-constexpr uint32_t mostFilterBuckets = 65536;
+constexpr uint32_t mostFilterBuckets = 131072;
 constexpr uint32_t bucketsPerPart = 256;
 constexpr qint64 bytesPerBucket = 64;
 // The capacities of one hit's rows (the window fails a search beyond them).
@@ -205,9 +207,8 @@ private:
     void markGrams(QStringView text)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            setBit(textHash(text.sliced(i, 1)) % filterBuckets_);
-            if (i + 1 < text.size())
-                setBit(textHash(text.sliced(i, 2)) % filterBuckets_);
+            for (qsizetype n = 1; n <= 3 && i + n <= text.size(); ++n)
+                setBit(textHash(text.sliced(i, n)) % filterBuckets_);
         }
     }
 

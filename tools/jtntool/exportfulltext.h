@@ -18,8 +18,9 @@ class ExportIndex;
 //   s/t/N.js   text blocks: consecutive records, their lengths and entries, and their
 //              texts compressed (zlib, in base64, inflated by the browser's
 //              DecompressionStream);
-//   s/f/N.js   block filters: for each hash of a character or a pair of neighbouring
-//              characters, the blocks whose records hold one of that hash, as a bit set.
+//   s/f/N.js   block filters: for each hash of a character, a pair or a triple of
+//              neighbouring characters, the blocks whose records hold one of that hash,
+//              as a bit set.
 // A search reads the filters of a few grams of its text and inflates only the blocks that
 // hold them all. Returns false, with why set, when the dictionary cannot be read again or a
 // file cannot be written.

@@ -16,8 +16,10 @@
   var hits = document.getElementById('hits');
   var limit = 5001;
   // At most this many grams of a text are looked up: a rare text is told by a few, and
-  // each costs a part to load.
+  // each costs a part to load. The body search's filters share a bucket among several
+  // grams, so it looks up more of them.
   var gramsLooked = 4;
+  var bodyGramsLooked = 12;
 
   function isBlank(text) {
     return /^[ \u3000]*$/.test(text);
@@ -32,17 +34,19 @@
   }
   window.quelvoraFold = fold;
 
-  function grams(text) {
-    if (text.length === 1) return [text];
+  // The grams of a text that the index lists: the text itself when it is shorter than
+  // size, else its runs of size characters; at most the given number, spread over it.
+  function grams(text, size, most) {
+    if (text.length <= size) return [text];
     var all = [];
-    for (var i = 0; i + 1 < text.length; i++) {
-      var g = text.substr(i, 2);
+    for (var i = 0; i + size <= text.length; i++) {
+      var g = text.substr(i, size);
       if (all.indexOf(g) < 0) all.push(g);
     }
-    if (all.length <= gramsLooked) return all;
+    if (all.length <= most) return all;
     var chosen = [];
-    for (var k = 0; k < gramsLooked; k++)
-      chosen.push(all[Math.round(k * (all.length - 1) / (gramsLooked - 1))]);
+    for (var k = 0; k < most; k++)
+      chosen.push(all[Math.round(k * (all.length - 1) / (most - 1))]);
     return chosen;
   }
 
@@ -64,7 +68,7 @@
 
   // The entries that may hold the text, in order, or null for every entry.
   function candidates(index, text) {
-    var looked = grams(text);
+    var looked = grams(text, 2, gramsLooked);
     return Promise.all(looked.map(function (g) {
       return quelvora.load('g', quelvora.hash(g) % index.grams);
     })).then(function (parts) {
@@ -132,7 +136,7 @@
   function bodySearch(text) {
     return quelvora.load('n', 0).then(function (info) {
       if (info.fails) return {failed: true, hits: []};
-      var looked = grams(text);
+      var looked = grams(text, 3, bodyGramsLooked);
       var buckets = looked.map(function (g) { return quelvora.hash(g) % info.buckets; });
       return Promise.all(buckets.map(function (b) {
         return quelvora.load('f', Math.floor(b / info.bucketsPerPart));
