@@ -19,15 +19,17 @@ namespace {
 
 // Tuning: a block of records closes once it holds 32,768 UTF-16 units (about 96 KB of
 // Japanese in UTF-8, some 25 KB compressed), so that a rare text inflates a few small
-// blocks; up to 2^17 filter buckets, 256 to a part, so that on the generator's 100 MiB
-// file (about 1,500 blocks) a part is some 64 KB. A block's filter holds its characters,
+// blocks; up to 2^17 filter buckets, 64 to a part, so that on the generator's 100 MiB
+// file (about 1,500 blocks) a part is some 17 KB. A block's filter holds its characters,
 // pairs and triples: pairs alone told English poorly (every block of EDICT's glosses holds
 // most pairs of letters: "xylophone" inflated 140 of its 479 blocks). A
-// small dictionary gets a bucket for every 64 bytes of it, at least 256: a few parts,
-// rather than 256 files of a few bytes each.
+// small dictionary gets a bucket for every 64 bytes of it, at least 64: a few parts,
+// rather than many files of a few bytes each. A bucket is shared by several grams (a third
+// of the buckets are set in a block of Japanese), so a search looks up a text's triples,
+// pairs and characters together.
 constexpr qsizetype blockUnits = 32768;
 constexpr uint32_t mostFilterBuckets = 131072;
-constexpr uint32_t bucketsPerPart = 256;
+constexpr uint32_t bucketsPerPart = 64;
 constexpr qint64 bytesPerBucket = 64;
 // The capacities of one hit's rows (the window fails a search beyond them).
 constexpr int relatedCapacity = 21;

@@ -62,11 +62,13 @@ namespace jtnexport {
 namespace {
 
 // Tuning of the index's parts, chosen so that a rare search on EDICT (267,000 entries) and
-// on the generator's 100 MiB file loads well under 1 MB: parts of about 64 KiB, a gram that
+// on the generator's 100 MiB file loads well under 1 MB: key parts of about 16 KiB (with
+// parts of 64 KiB, the 16 hits of a rare headword of the 100 MiB file, each in a part of
+// its own, loaded 2.3 MB), gram parts of about 32 KiB, a gram that
 // more than 10,000 entries hold is not listed (a search is better served by a rarer gram
 // of its text), and the export gathers at most 2^20 grams (16 MiB) at a time.
-constexpr qsizetype keyPartBytes = 64 * 1024;
-constexpr qint64 gramPartBytes = 64 * 1024;
+constexpr qsizetype keyPartBytes = 16 * 1024;
+constexpr qint64 gramPartBytes = 32 * 1024;
 constexpr uint32_t heavyGram = 10000;
 constexpr uint32_t addressesPerPart = 4096;
 constexpr size_t gramsPerPass = size_t(1) << 20;

@@ -19,7 +19,8 @@
   // each costs a part to load. The body search's filters share a bucket among several
   // grams, so it looks up more of them.
   var gramsLooked = 4;
-  var bodyGramsLooked = 12;
+  var bodyGramsLooked = 8;
+  var bodyPairsLooked = 4;
 
   function isBlank(text) {
     return /^[ \u3000]*$/.test(text);
@@ -136,7 +137,13 @@
   function bodySearch(text) {
     return quelvora.load('n', 0).then(function (info) {
       if (info.fails) return {failed: true, hits: []};
+      // A bucket is shared by several grams: its triples, pairs and characters together
+      // tell a text far better than any one of them.
       var looked = grams(text, 3, bodyGramsLooked);
+      if (text.length > 1) {
+        grams(text, 2, bodyPairsLooked).concat(grams(text, 1, bodyPairsLooked))
+          .forEach(function (g) { if (looked.indexOf(g) < 0) looked.push(g); });
+      }
       var buckets = looked.map(function (g) { return quelvora.hash(g) % info.buckets; });
       return Promise.all(buckets.map(function (b) {
         return quelvora.load('f', Math.floor(b / info.bucketsPerPart));
