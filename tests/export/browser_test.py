@@ -535,7 +535,7 @@ def main_edict(argv):
     dictionary = os.path.join(work, "edict.jtn")
     subprocess.run([sys.executable, edict2jtn, "/usr/share/edict/edict", dictionary],
                    check=True, stdout=subprocess.DEVNULL)
-    site = os.path.join(work, "web")
+    site = os.path.abspath(os.path.join(work, "web"))
     # EDICT holds records that a missing "/" swallows, which the export refuses unless told.
     subprocess.run([JTNTOOL, "export", dictionary, "--html", site, "--allow-errors"],
                    check=True, stderr=subprocess.DEVNULL)
@@ -544,10 +544,20 @@ def main_edict(argv):
     try:
         def await_(what, condition):
             WebDriverWait(browser, PATIENCE).until(condition, message=what)
-        base = "file://" + urllib.parse.quote(site) + "/"
+        # One page for every text, so that the parts it has loaded and inflated serve the
+        # next text too, as they do for a reader who searches again.
+        browser.get("file://" + urllib.parse.quote(site) + "/search.html?mode=body")
+        await_("the search page", lambda b: b.execute_script(
+            "return document.readyState === 'complete'"))
         results = []
         for text in edict_texts(dictionary):
-            results.append((text, search_page_result(browser, await_, base, text, "body")))
+            browser.execute_script(
+                "document.getElementById('note').textContent = '';"
+                "const field = document.querySelector('form.search input[name=q]');"
+                "field.value = arguments[0];"
+                "field.dispatchEvent(new Event('input'));", text)
+            await_(f"the count for {text!r}", lambda b: b.find_element(By.ID, "note").text)
+            results.append((text, result_of_page(browser)))
         failures = compare_with_jtntool("body", dictionary, results)
         found = sum(1 for _, r in results if r != "failed" and r)
         print(f"{len(results)} texts, {found} with hits, "
