@@ -123,6 +123,24 @@ void appendNumbers(QByteArray &out, const std::vector<uint32_t> &numbers)
     out += ']';
 }
 
+// A number (an entry, a difference between entries, a hash) in five-bit groups, the most
+// significant first, each a character of this alphabet, 32 added to each group that another
+// follows; numbers so packed follow one another without a separator. A string of them takes
+// half the bytes of decimal numbers and commas (EDICT's gram parts: 13 MB as decimals).
+constexpr char packedDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
+
+void appendPacked(QByteArray &out, uint32_t n)
+{
+    char groups[7];
+    int count = 0;
+    do {
+        groups[count++] = char(n & 31);
+        n >>= 5;
+    } while (n);
+    while (count-- > 0)
+        out += packedDigits[groups[count] | (count > 0 ? 32 : 0)];
+}
+
 struct Posting
 {
     uint32_t part;
@@ -223,16 +241,14 @@ bool writeGramParts(const ExportIndex &index, const FileWriter &write, uint32_t 
                 if (j - i > heavyGram) {
                     data += QByteArray::number(qint64(j - i));
                 } else {
-                    // Each entry as the difference from the one before.
-                    data += '[';
+                    // Each entry as the difference from the one before, in a string.
+                    data += '"';
                     uint32_t previous = 0;
                     for (size_t k = i; k < j; ++k) {
-                        if (k > i)
-                            data += ',';
-                        data += QByteArray::number(postings[k].entry - previous);
+                        appendPacked(data, postings[k].entry - previous);
                         previous = postings[k].entry;
                     }
-                    data += ']';
+                    data += '"';
                 }
                 i = j;
             }
@@ -260,14 +276,16 @@ bool writeAddressParts(const ExportIndex &index, const EntryAddresses &addresses
     std::sort(byPart.begin(), byPart.end());
     size_t i = 0;
     for (uint32_t p = 0; p < parts; ++p) {
-        std::vector<uint32_t> pairs;
+        // Each entry of the part, in order, as its address's hash and its difference from
+        // the entry before.
+        QByteArray data = partStart('a', p) + '"';
+        uint32_t previous = 0;
         for (; i < byPart.size() && byPart[i].first == p; ++i) {
-            pairs.push_back(hashes[byPart[i].second]);
-            pairs.push_back(byPart[i].second);
+            appendPacked(data, hashes[byPart[i].second]);
+            appendPacked(data, byPart[i].second - previous);
+            previous = byPart[i].second;
         }
-        QByteArray data = partStart('a', p);
-        appendNumbers(data, pairs);
-        data += ");\n";
+        data += "\");\n";
         if (!write(partPath('a', p), data))
             return false;
     }

@@ -30,9 +30,11 @@ using FileWriter = std::function<bool(const QByteArray &path, const QByteArray &
 //                   of each whose address is not plain;
 //   s/g/N.js        gram parts: for each character and each pair of neighbouring characters
 //                   of the headword search's text (headword, two spaces, reading) whose hash
-//                   falls in the part, the entries that hold it, or only their count where
-//                   they are too many to be worth loading;
-//   s/a/N.js        address parts: the hash of each entry's address with the entry.
+//                   falls in the part, the entries that hold it (a string of packed
+//                   differences), or only their count where they are too many to be worth
+//                   loading;
+//   s/a/N.js        address parts: the hash of each entry's address with the entry, in a
+//                   string of numbers as the gram parts write them.
 // A search loads the index, the gram parts of its text, and the key parts of the
 // candidates, so that a rare text loads a few small files whatever the dictionary's size.
 // The export's memory stays bounded: the grams are gathered a range of parts at a time.

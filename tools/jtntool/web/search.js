@@ -51,9 +51,10 @@
     return chosen;
   }
 
-  function decode(deltas) {
-    var entries = new Array(deltas.length), n = 0;
-    for (var i = 0; i < deltas.length; i++) entries[i] = n += deltas[i];
+  // A gram's entries from the differences between them.
+  function decode(differences) {
+    var entries = quelvora.numbers(differences), n = 0;
+    for (var i = 0; i < entries.length; i++) entries[i] = n += entries[i];
     return entries;
   }
 

@@ -56,6 +56,26 @@
     return h;
   }
 
+  // The numbers of a string that the export wrote: each in five-bit groups, the most
+  // significant first, each group a character of digits, 32 added to each group that
+  // another follows.
+  var digits = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-';
+  var digitValue = {};
+  for (var d = 0; d < digits.length; d++) digitValue[digits.charCodeAt(d)] = d;
+
+  function numbers(text) {
+    var out = [], value = 0;
+    for (var i = 0; i < text.length; i++) {
+      var v = digitValue[text.charCodeAt(i)];
+      value = value * 32 + (v & 31);
+      if (v < 32) {
+        out.push(value);
+        value = 0;
+      }
+    }
+    return out;
+  }
+
   // The last i with list[i] <= n.
   function lastAtMost(list, n) {
     var low = 0, high = list.length - 1;
@@ -93,10 +113,12 @@
     var h = hash(address);
     return load('m', 0).then(function (index) {
       return load('a', h % index.addresses);
-    }).then(function (pairs) {
-      var candidates = [];
+    }).then(function (part) {
+      // Each entry's hash, then its difference from the entry before.
+      var pairs = numbers(part), candidates = [], n = 0;
       for (var i = 0; i < pairs.length; i += 2) {
-        if (pairs[i] === h) candidates.push(entry(pairs[i + 1]));
+        n += pairs[i + 1];
+        if (pairs[i] === h) candidates.push(entry(n));
       }
       return Promise.all(candidates);
     }).then(function (found) {
@@ -104,7 +126,7 @@
     });
   }
 
-  window.quelvora = {root: root, load: load, hash: hash, lastAtMost: lastAtMost,
+  window.quelvora = {root: root, load: load, hash: hash, numbers: numbers, lastAtMost: lastAtMost,
                      entry: entry, href: href, findAddress: findAddress};
 
   var home = document.querySelector('header .home');
