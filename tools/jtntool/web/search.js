@@ -1,7 +1,9 @@
-// The searches of the web edition. The headword search: every entry whose headword, two spaces and
-// reading contain the typed text, in the order of the dictionary, the text folded as the
-// viewer folds it (U+301C as U+FF5E...) and otherwise compared exactly (no case or width
-// folding, spaces included).
+// The searches of the web edition. The headword search: every entry whose headword, two
+// spaces and reading contain the typed text, in the order of the dictionary, the text
+// folded as the viewer folds it (U+301C as U+FF5E...) and otherwise compared exactly (no
+// case or width folding, spaces included). The body search: see bodySearch below.
+// Deliberate: the headword search shows the first 5001 hits of more (a list to browse),
+// where the body search fails beyond 5001 as the window's does.
 //
 // It loads only what the text needs: the gram parts of a few of its pairs of characters
 // (its one character, for a text of one), whose lists of entries, intersected, are the
