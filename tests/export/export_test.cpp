@@ -87,7 +87,9 @@ void expectLinksResolve(const QString &dir)
             const QString target = matches.next().captured(1);
             const QString name = target.section(u'#', 0, 0).section(u'?', 0, 0);
             const QString anchor = target.section(u'#', 1);
-            const QString resolved = QDir::cleanPath(QDir(folder).filePath(name));
+            // A fragment alone ("#main") leads into the page itself.
+            const QString resolved = name.isEmpty() ? QDir(dir).filePath(file)
+                                                    : QDir::cleanPath(QDir(folder).filePath(name));
             ASSERT_TRUE(QFileInfo(resolved).isFile())
                 << file.toStdString() << " -> " << target.toStdString();
             ASSERT_TRUE(resolved.startsWith(QDir::cleanPath(dir) + u'/'));
@@ -109,7 +111,8 @@ TEST(Export, SampleAsWebEdition)
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
 
     for (const char *name :
-         {"index.html", "search.html", "search.js", "search-index.js", "style.css", "cover.jpg"})
+         {"index.html", "search.html", "search.js", "site.js", "folding.js", "s/index.js",
+          "s/k/0.js", "s/g/0.js", "s/a/0.js", "style.css", "cover.jpg"})
         EXPECT_TRUE(QFileInfo(QDir(dir).filePath(QLatin1StringView(name))).isFile()) << name;
     expectLinksResolve(dir);
 
@@ -232,8 +235,8 @@ TEST(Export, LongNamesAreCutWhereTheyAreListed)
          {headword, repeat(201, "ゆ"), std::string(201, 'k')}},
         {"e/0.html",
          {"<title>" + std::string(200, 'h') + "… – " + cut + "</title>",
-          "<h2>" + std::string(200, 'h') + "… 《 よみ 》</h2>",
-          "<h2>" + keep + " 《 " + repeat(200, "ゆ") + "… 》</h2>",
+          "<h2><span class=\"headword\">" + std::string(200, 'h') + "…</span> 《 よみ 》</h2>",
+          "<h2><span class=\"headword\">" + keep + "</span> 《 " + repeat(200, "ゆ") + "… 》</h2>",
           "【" + headword + "】 《 よみ 》", "【" + keep + "】 《 " + reading + " 》",
           "\">→" + term + "</a>"},
          {"<h2>" + headword, "《 " + repeat(201, "ゆ") + "… 》</h2>"}},
@@ -243,7 +246,7 @@ TEST(Export, LongNamesAreCutWhereTheyAreListed)
           "\">" + std::string(200, 'k') + "… 《 よみ 》</a>"},
          {std::string(201, 'k')}},
         // The search looks in the whole names and cuts the hits it lists itself.
-        {"search-index.js", {"\"shown\": 200,", "\"" + headword + "\"", "\"" + reading + "\""}, {}},
+        {"search.html", {"data-shown=\"200\""}, {}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.page);
@@ -363,9 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
              // The body's last line: the empty line that the cross-reference line leaves
              // after it does not trail.
              "<wbr/>" + std::string(1000000 % 65536 % 4096, 'x') + "</span></div>",
-             "<h2>" + std::string(200, 'h') + "… 《 よみ 》</h2>",
+             "<h2><span class=\"headword\">" + std::string(200, 'h') + "…</span> 《 よみ 》</h2>",
+             // The address keeps the first characters and the hash of the whole.
+             "<section class=\"entry\" id=\"" + std::string(53, 'h') + "…",
+             ".html#" + std::string(53, 'h') + "…",
              "<title>" + std::string(200, 'h') + "… – 題 辞書</title>",
-             "#e0\">→" + std::string(4095, 'h') + "<wbr/>",
+             "\">→" + std::string(4095, 'h') + "<wbr/>",
              "<wbr/>" + std::string(50001 - 12 * 4096, 'h') + "</a>"},
             {"<h2>" + std::string(201, 'h'), "<title>" + std::string(201, 'h')},
             {},

@@ -143,8 +143,10 @@ void checkOutput(const MemorySink &sink)
                 const std::string value =
                     attributes.value(QLatin1StringView(name)).toString().toStdString();
                 const size_t hash = value.find('#');
+                // A fragment alone (the skip link's "#main") leads into the page itself.
+                const std::string file = value.substr(0, hash);
                 links.push_back(
-                    {path, resolve(folderOf(path), value.substr(0, hash)),
+                    {path, file.empty() ? path : resolve(folderOf(path), file),
                      hash == std::string::npos ? std::string() : value.substr(hash + 1)});
             }
         }

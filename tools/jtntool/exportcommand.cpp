@@ -387,6 +387,7 @@ int runExport(const jtntool::Arguments &arguments)
     options.allowOutsidePictures = allowOutsidePictures;
     options.styleSheet = resource("style.css");
     options.searchScript = resource("search.js");
+    options.siteScript = resource("site.js");
     options.modified =
         QFileInfo(path).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
     {

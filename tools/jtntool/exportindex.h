@@ -63,6 +63,11 @@ public:
     {
         return QStringView(keys_).sliced(e.keyOffset + e.headwordLength + 2, e.readingLength);
     }
+    // The text that the headword search tests: headword, two spaces, reading.
+    QStringView key(const EntrySummary &e) const
+    {
+        return QStringView(keys_).sliced(e.keyOffset, e.headwordLength + 2 + e.readingLength);
+    }
     QString title(uint32_t entry) const;
 
     // The entry file that holds an entry, and the first entry of each file.

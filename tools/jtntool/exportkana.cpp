@@ -1,11 +1,8 @@
 #include "tools/jtntool/exportkana.h"
 
-namespace jtnexport {
+#include <algorithm>
 
-const std::array<const char16_t *, kanaRows> kanaRowLabels = {
-    u"あ行", u"か行", u"さ行", u"た行", u"な行",       u"は行",
-    u"ま行", u"や行", u"ら行", u"わ行", u"五十音以外",
-};
+namespace jtnexport {
 
 namespace {
 
@@ -14,8 +11,24 @@ namespace {
 constexpr char16_t halfWidth[] = u"をぁぃぅぇぉゃゅょっーあいうえおかきくけこさしすせそたちつてと"
                                  u"なにぬねのはひふへほまみむめもやゆよらりるれろわん";
 
-// The first hiragana of each row; ゔ (U+3094) counts with あ行 as う.
-constexpr char16_t rowStarts[] = u"あかさたなはまやらわ";
+// The last hiragana of each row from あ to わ (ゎ..ん close the わ row).
+constexpr char16_t rowEnds[] = {0x304A, 0x3054, 0x305E, 0x3069, 0x306E,
+                                0x307D, 0x3082, 0x3088, 0x308D, 0x3093};
+
+int hiraganaRow(char16_t c)
+{
+    if (c < 0x3041)
+        return otherRow;
+    for (int row = 0; row < 10; ++row) {
+        if (c <= rowEnds[row])
+            return row;
+    }
+    if (c == 0x3094) // ゔ
+        return 0;
+    if (c == 0x3095 || c == 0x3096) // ゕ ゖ
+        return 1;
+    return otherRow;
+}
 
 } // namespace
 
@@ -32,27 +45,22 @@ QChar sortedKana(QChar c)
 int kanaRow(QStringView reading)
 {
     if (reading.isEmpty())
-        return otherKanaRow;
-    char16_t u = sortedKana(reading.front()).unicode();
-    if (u == 0x3094) // ゔ
-        u = u'う';
-    if (u == 0x3095) // ゕ
-        u = u'か';
-    if (u == 0x3096) // ゖ
-        u = u'け';
-    // A small kana stands just before its large one, which gives the row (ゃ is of や行).
-    for (const char16_t small : u"ぁぃぅぇぉっゃゅょゎ") {
-        if (u == small && small != 0)
-            u = char16_t(u + 1);
-    }
-    if (u < u'ぁ' || u > u'ん')
-        return otherKanaRow;
-    int row = 0;
-    for (int r = 0; r < kanaRows - 1; ++r) {
-        if (u >= rowStarts[r])
-            row = r;
-    }
-    return row;
+        return otherRow;
+    const char16_t c = reading.front().unicode();
+    if (c >= 0x30F7 && c <= 0x30FA) // ヷ ヸ ヹ ヺ
+        return 9;
+    const char16_t kana = sortedKana(QChar(c)).unicode();
+    if (kana >= 0x3041 && kana <= 0x3096)
+        return hiraganaRow(kana);
+    return otherRow;
+}
+
+QString kanaSortKey(QStringView reading)
+{
+    QString key = reading.toString();
+    for (QChar &c : key)
+        c = sortedKana(c);
+    return key;
 }
 
 bool readingBefore(QStringView a, QStringView b)

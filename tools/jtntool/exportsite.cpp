@@ -1,7 +1,10 @@
 #include "tools/jtntool/exportsite.h"
 
+#include "tools/jtntool/exportaddress.h"
+#include "tools/jtntool/exportfulltext.h"
 #include "tools/jtntool/exportkana.h"
 #include "tools/jtntool/exportpictures.h"
+#include "tools/jtntool/exportsearchindex.h"
 
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
@@ -24,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace jtnexport {
 
@@ -260,6 +264,7 @@ private:
     QByteArray document(const Page &page) const;
 
     QByteArray entryHref(uint32_t entry, int depth) const;
+    QByteArray entryId(uint32_t entry) const;
     QByteArray indexHref(int code, int page, int depth) const;
     QByteArray jumpHref(int listPage, int depth) const;
     static QByteArray up(int depth) { return depth ? QByteArrayLiteral("../") : QByteArray(); }
@@ -274,9 +279,10 @@ private:
     bool writeSearchKeyMap();
     QByteArray accessibilityMetadata() const;
     static QByteArray rangeLabel(QStringView first, QStringView last);
+    QByteArray writeKanaIndex(const Category &c, const std::vector<uint32_t> &list);
     bool writeJumpPages();
     bool writeTitlePage();
-    bool writeSearch();
+    bool writeSearch(QString &why);
     bool writePackage();
 
     std::vector<uint32_t> entriesOf(int code) const;
@@ -299,6 +305,8 @@ private:
     const QByteArray language_;
     QString jisyomei_;
     QString shortJisyomei_; // the title line in the titles of the pages and their bars
+    // The web edition's addresses of entries; the EPUB numbers them.
+    std::optional<EntryAddresses> addresses_;
     std::vector<Item> items_;
     PictureCopier pictures_;
     std::array<int, 8> indexPages_{};
@@ -350,10 +358,15 @@ QByteArray SiteWriter::document(const Page &page) const
         out += "<!DOCTYPE html>\n<html lang=\"" + language_ +
                "\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+               "<meta name=\"color-scheme\" content=\"light dark\"/>\n"
                "<title>";
         out += escaped(page.title);
-        out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) +
-               "style.css\"/>\n</head>\n<body>\n<header class=\"bar\"><a class=\"home\" href=\"" +
+        out += "</title>\n<link rel=\"stylesheet\" href=\"" + up(depth) + "style.css\"/>\n";
+        if (!options_.siteScript.isEmpty())
+            out += "<script src=\"" + up(depth) + "site.js\" defer=\"defer\"></script>\n";
+        // The skip link comes first, so that a keyboard or a screen reader passes the bar.
+        out += "</head>\n<body>\n<a class=\"skip\" href=\"#main\">本文へスキップ</a>\n"
+               "<header class=\"bar\"><a class=\"home\" href=\"" +
                up(depth) + "index.html\">";
         out += escaped(shortJisyomei_);
         out += "</a>\n<form class=\"search\" action=\"" + up(depth) +
@@ -362,7 +375,7 @@ QByteArray SiteWriter::document(const Page &page) const
                "placeholder=\"検索文字を入れてください\" aria-label=\"検索\"/>"
                "<button type=\"submit\">検索</button></form></header>\n";
     }
-    out += "<main>\n";
+    out += epub_ ? "<main>\n" : "<main id=\"main\" tabindex=\"-1\">\n";
     out += page.body;
     out += "</main>\n</body>\n</html>\n";
     return out;
@@ -370,7 +383,12 @@ QByteArray SiteWriter::document(const Page &page) const
 
 QByteArray SiteWriter::entryHref(uint32_t entry, int depth) const
 {
-    return up(depth) + "e/" + number(index_.fileOf(entry)) + ext_ + "#e" + number(entry);
+    return up(depth) + "e/" + number(index_.fileOf(entry)) + ext_ + "#" + entryId(entry);
+}
+
+QByteArray SiteWriter::entryId(uint32_t entry) const
+{
+    return addresses_ ? escaped(addresses_->address(entry)) : "e" + number(entry);
 }
 
 QByteArray SiteWriter::indexHref(int code, int page, int depth) const
@@ -405,8 +423,10 @@ bool SiteWriter::write(QString &why)
     }
     for (const Category &c : categories)
         counts_[size_t(c.code - 1)] = entriesOf(c.code).size();
+    if (!epub_)
+        addresses_.emplace(index_);
     const bool ok = writeTitlePage() && writeIndexes() && writeEntries(why) && writeJumpPages() &&
-                    (epub_ ? writePackage() : writeSearch());
+                    (epub_ ? writePackage() : writeSearch(why));
     if (!ok && why.isEmpty())
         why = QStringLiteral("the output cannot be written");
     return ok;
@@ -468,12 +488,16 @@ bool SiteWriter::writeIndexes()
         const int pages = int((list.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
         indexPages_[size_t(c.code - 1)] = pages;
         const QByteArray name = escaped(QString::fromUtf16(c.name));
+        // The web edition is browsed by the first kana of the readings as well.
+        const QByteArray kanaNav = epub_ ? QByteArray() : writeKanaIndex(c, list);
+        if (failed_)
+            return false;
         for (int p = 1; p <= pages; ++p) {
             Page page;
             page.path = "i/" + number(c.code) + "-" + number(p) + ext_;
             page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + shortJisyomei_;
             QByteArray &b = page.body;
-            b += "<h1>" + name + "</h1>\n";
+            b += "<h1>" + name + "</h1>\n" + kanaNav;
             const size_t first = size_t(p - 1) * entriesPerIndexPage;
             const size_t last = std::min(list.size(), first + entriesPerIndexPage);
             b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
@@ -522,7 +546,7 @@ bool SiteWriter::writeKanaIndexes()
         for (int p = 1; p <= pages; ++p) {
             Page page;
             page.path = kanaIndexHref(row, p, 0);
-            page.title = label + QStringLiteral(" – ") + jisyomei_;
+            page.title = label + QStringLiteral(" – ") + shortJisyomei_;
             QByteArray &b = page.body;
             b += "<h1>" + escaped(label) + "</h1>\n";
             const size_t first = size_t(p - 1) * entriesPerIndexPage;
@@ -620,6 +644,64 @@ QByteArray SiteWriter::accessibilityMetadata() const
                : "本文、見出し語、読み、関連項目はすべて文字で読めます。";
     out += "</meta>\n";
     return out;
+}
+
+QByteArray SiteWriter::writeKanaIndex(const Category &c, const std::vector<uint32_t> &list)
+{
+    std::array<std::vector<std::pair<QString, uint32_t>>, kanaRows> rows;
+    const auto &entries = index_.entries();
+    for (uint32_t n : list) {
+        const QStringView reading = index_.reading(entries[n]);
+        rows[size_t(kanaRow(reading))].push_back({kanaSortKey(reading), n});
+    }
+    auto rowHref = [&](int row, int page) {
+        return number(c.code) + "-k" + number(row) + "-" + number(page) + ext_;
+    };
+    // A row without entries is shown but not linked, so that the rows keep their places.
+    QByteArray nav = "<nav class=\"kana\" aria-label=\"読みの索引\">";
+    for (int r = 0; r < kanaRows; ++r) {
+        const QByteArray label = escaped(QString::fromUtf16(kanaRowNames[size_t(r)]));
+        nav += rows[size_t(r)].empty() ? "<span>" + label + "</span>"
+                                       : "<a href=\"" + rowHref(r, 1) + "\">" + label + "</a>";
+    }
+    nav += "</nav>\n";
+    const QString categoryName = QString::fromUtf16(c.name);
+    for (int r = 0; r < kanaRows; ++r) {
+        auto &row = rows[size_t(r)];
+        std::stable_sort(row.begin(), row.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        const QString rowName = QString::fromUtf16(kanaRowNames[size_t(r)]);
+        const int pages = int((row.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
+        for (int p = 1; p <= pages; ++p) {
+            Page page;
+            page.path = "i/" + rowHref(r, p);
+            page.title = categoryName + QStringLiteral("（") + rowName + QStringLiteral("）– ") +
+                         shortJisyomei_;
+            QByteArray &b = page.body;
+            b += "<h1>" + escaped(categoryName) + "（" + escaped(rowName) + "）</h1>\n" + nav;
+            const size_t first = size_t(p - 1) * entriesPerIndexPage;
+            const size_t last = std::min(row.size(), first + entriesPerIndexPage);
+            b += "<p class=\"note\">" + number(qint64(row.size())) + "件";
+            if (pages > 1)
+                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+            b += "</p>\n<ul class=\"hits\">\n";
+            for (size_t i = first; i < last; ++i)
+                b += "<li><a href=\"" + entryHref(row[i].second, 1) + "\">" +
+                     escaped(index_.title(row[i].second)) + "</a></li>\n";
+            b += "</ul>\n";
+            if (pages > 1) {
+                b += "<p class=\"pager\">";
+                if (p > 1)
+                    b += "<a href=\"" + rowHref(r, p - 1) + "\">前へ</a> ";
+                if (p < pages)
+                    b += "<a href=\"" + rowHref(r, p + 1) + "\">次へ</a>";
+                b += "</p>\n";
+            }
+            if (!addPage(page))
+                return {};
+        }
+    }
+    return nav;
 }
 
 bool SiteWriter::writeJumpPages()
@@ -720,17 +802,19 @@ void SiteWriter::appendEntry(QByteArray &out, uint32_t n, const Entry &e)
 {
     // A name too long to read is cut in the heading; the body begins with the whole of it.
     const QString title = shortTitle(e.headword, e.reading);
+    const QString headword = shortened(e.headword);
+    const QByteArray rest =
+        escaped(QStringView(title).sliced(title.startsWith(headword) ? headword.size() : 0));
     if (epub_) {
         // An entry of a dictionary: an article whose term (dfn) is the headword, so that an
         // e-reader's look-up finds and shows it.
-        const QString headword = shortened(e.headword);
-        out += "<article class=\"entry\" epub:type=\"dictentry\" id=\"e" + number(n) +
-               "\">\n<h2><dfn>" + escaped(headword) + "</dfn>" +
-               escaped(QStringView(title).sliced(title.startsWith(headword) ? headword.size()
-                                                                            : title.size())) +
+        out += "<article class=\"entry\" epub:type=\"dictentry\" id=\"" + entryId(n) +
+               "\">\n<h2><dfn>" + escaped(headword) + "</dfn>" + rest +
                "</h2>\n<div class=\"body\">";
     } else {
-        out += "<section class=\"entry\" id=\"e" + number(n) + "\">\n<h2>" + escaped(title) +
+        // The headword apart, for the script that makes it the page's title.
+        out += "<section class=\"entry\" id=\"" + entryId(n) +
+               "\">\n<h2><span class=\"headword\">" + escaped(headword) + "</span>" + rest +
                "</h2>\n<div class=\"body\">";
     }
     // The body's lines as the window shows them: CR LF ends each, and a line feed of its
@@ -816,65 +900,36 @@ bool SiteWriter::writeEntries(QString &why)
     return flush();
 }
 
-void appendJsString(QByteArray &out, QStringView text)
+bool SiteWriter::writeSearch(QString &why)
 {
-    out += '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            out += '\\';
-            out += char(u);
-        } else if (u < 0x20 || u == 0x2028 || u == 0x2029) {
-            // U+2028 and U+2029 end a line inside a string literal in older engines.
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
-            out += escape;
-        } else if (u < 0x80) {
-            out += char(u);
-        } else {
-            out += QStringView(&c, 1).toUtf8();
-        }
-    }
-    out += '"';
-}
-
-bool SiteWriter::writeSearch()
-{
-    // The index as a script rather than JSON: a page opened from disk may not fetch a file,
-    // but it may load a script beside it.
-    // "shown": how much of a name the list of hits shows, as the other pages do.
-    QByteArray script =
-        "window.quelvoraIndex = {\"shown\": " + number(nameCharactersShown) + ", \"files\": [";
-    const auto &starts = index_.fileStarts();
-    for (size_t i = 0; i < starts.size(); ++i) {
-        if (i)
-            script += ',';
-        script += number(starts[i]);
-    }
-    script += "],\n\"entries\": [";
-    bool first = true;
-    for (const ExportIndex::EntrySummary &e : index_.entries()) {
-        if (!first)
-            script += ",\n";
-        first = false;
-        appendJsString(script, index_.headword(e));
-        script += ',';
-        appendJsString(script, index_.reading(e));
-    }
-    script += "]};\n";
-    if (!add("search-index.js", script, true, nullptr))
+    const FileWriter write = [this](const QByteArray &path, const QByteArray &data) {
+        return add(path, data, true, nullptr);
+    };
+    if (!writeHeadwordIndex(index_, *addresses_, write) ||
+        !writeFullTextIndex(options_.dictionaryPath, index_, write, why))
         return false;
     if (!options_.searchScript.isEmpty() && !add("search.js", options_.searchScript, true, nullptr))
+        return false;
+    if (!options_.siteScript.isEmpty() && !add("site.js", options_.siteScript, true, nullptr))
+        return false;
+    if (!add("folding.js", foldingScript(), true, nullptr))
         return false;
 
     Page page;
     page.path = "search.html";
     page.title = QStringLiteral("検索 – ") + shortJisyomei_;
-    page.body = "<h1>検索</h1>\n<p id=\"note\" class=\"note\"></p>\n"
-                "<ul id=\"hits\" class=\"hits\"></ul>\n"
+    // The two searches of the window that take a text: headword and body.
+    page.body = "<h1>検索</h1>\n<fieldset class=\"mode\"><legend>検索の種類</legend>"
+                "<label><input type=\"radio\" name=\"mode\" value=\"headword\" "
+                "checked=\"checked\"/>見出し</label> <label><input type=\"radio\" "
+                "name=\"mode\" value=\"body\"/>本文</label></fieldset>\n"
+                "<p id=\"note\" class=\"note\" role=\"status\" aria-live=\"polite\"></p>\n"
+                "<ul id=\"hits\" class=\"hits\" data-shown=\"" +
+                number(nameCharactersShown) +
+                "\"></ul>\n"
                 "<noscript><p class=\"note\">検索にはJavaScriptが要ります</p></noscript>\n"
-                "<script src=\"search-index.js\"></script>\n"
-                "<script src=\"search.js\"></script>\n";
+                "<script src=\"folding.js\" defer=\"defer\"></script>\n"
+                "<script src=\"search.js\" defer=\"defer\"></script>\n";
     return add(page.path, document(page), true, nullptr) &&
            add("style.css", options_.styleSheet, true, nullptr);
 }

@@ -83,6 +83,9 @@ struct SiteOptions
     // left out.
     QByteArray styleSheet;
     QByteArray searchScript;
+    // The script of every page of the web edition: the title and mark of the entry that an
+    // address opens, and the way to an entry whose page changed.
+    QByteArray siteScript;
     // The time stamp of the EPUB (dcterms:modified), as YYYY-MM-DDThh:mm:ssZ.
     QString modified;
     // The book's metadata: its identifier (a UUID taken from the dictionary's bytes), its
