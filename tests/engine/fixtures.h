@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,22 @@ inline std::string cp932(const std::string &utf8)
 inline void writeFile(const QString &path, const std::string &bytes)
 {
     std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A dictionary "quelvora.jtn" in folder (made if needed), of lines written here in UTF-8 with
+// LF, stored as the CP932 with CR LF that the viewer reads. Returns its path.
+inline QString writeDictionary(const QString &folder, const std::string &utf8Lines)
+{
+    std::string crlf;
+    for (char c : utf8Lines) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("quelvora.jtn"));
+    writeFile(path, cp932(crlf));
+    return path;
 }
 
 // A hit's title as the hit list shows it.

@@ -42,18 +42,7 @@ QStringList filesUnder(const QString &dir)
     return files;
 }
 
-QString writeDictionary(const QString &folder, const std::string &utf8Lines)
-{
-    std::string crlf;
-    for (char c : utf8Lines) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    const QString path = QDir(folder).filePath(QStringLiteral("quelvora.jtn"));
-    fixtures::writeFile(path, fixtures::cp932(crlf));
-    return path;
-}
+using fixtures::writeDictionary;
 
 // Runs epubcheck on an EPUB; skips the calling test where there is no Java.
 #define EXPECT_EPUBCHECK_CLEAN(epub)                                                               \

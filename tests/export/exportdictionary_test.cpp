@@ -22,18 +22,7 @@ namespace {
 
 const QString samplePath = QStringLiteral(SAMPLE_DIR "/quelvora.jtn");
 
-QString writeDictionary(const QString &folder, const std::string &utf8Lines)
-{
-    std::string crlf;
-    for (char c : utf8Lines) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    const QString path = QDir(folder).filePath(QStringLiteral("quelvora.jtn"));
-    fixtures::writeFile(path, fixtures::cp932(crlf));
-    return path;
-}
+using fixtures::writeDictionary;
 
 QString exportEpub(const QString &dictionary, const QString &folder)
 {

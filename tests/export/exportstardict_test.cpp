@@ -31,18 +31,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString writeDictionary(const QString &folder, const std::string &utf8Lines)
-{
-    std::string crlf;
-    for (char c : utf8Lines) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    const QString path = QDir(folder).filePath(QStringLiteral("quelvora.jtn"));
-    fixtures::writeFile(path, fixtures::cp932(crlf));
-    return path;
-}
+using fixtures::writeDictionary;
 
 // sdcv's answers for some words, one list of {dict, word, definition} for each, exact
 // matches only, from the dictionaries in dataDir alone. sdcv keeps a cache and settings
