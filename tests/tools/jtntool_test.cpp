@@ -593,10 +593,17 @@ TEST(JtntoolMemory, TheAnswerIsWholeOrAFailure)
         {{"--json", "list", path, "8"}, true},
         {{"show", path, "big"}, false},
     };
+    // Below some limit the program does not start at all: the loader cannot map its
+    // libraries (status 127), or a library's own start-up fails (Qt's hashing library
+    // starts OpenMP, which exits with 1). That floor moves with the libraries and says
+    // nothing of jtntool's answers, so the limits start where jtntool --version runs.
+    rlim_t floor = 30;
+    while (floor < 210 && jtntoolWithin({"--version"}, floor << 20).exitCode != 0)
+        floor += 10;
     for (const Case &c : cases) {
         const std::string name = c.args.join(' ').toStdString();
         int completed = 0, failed = 0, failedWhileWriting = 0;
-        for (rlim_t mib = 50; mib <= 210; mib += 10) {
+        for (rlim_t mib = floor; mib <= 210; mib += 10) {
             const ToolRun r = jtntoolWithin(c.args, mib << 20);
             const std::string run = name + " within " + std::to_string(mib) + " MiB";
             ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 2) << run << ": " << r.exitCode;
