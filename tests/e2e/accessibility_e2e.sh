@@ -113,10 +113,16 @@ await_end
 if grep -E 'QAccessible|accessible child' "$E2E_WORK/program.log"; then
     fail "the viewer's accessible interface was asked for what does not exist (above)"
 fi
-# The client did ask about rows that a search had taken away; otherwise the run proved nothing.
+# Whether the client asked about rows that a search had taken away depends on when its
+# questions fall between the keys: on a busy machine, or under the sanitizers, it may ask
+# about none (seen: 7 questions, none about a row gone). The count is told, not asserted;
+# window.listaccessible asks about gone rows in every run, in process, without timing.
 gone=$(sed -n 's/^client: found=.* gone=\([0-9]*\)$/\1/p' "$E2E_WORK/client.log")
-[ "${gone:-0}" -gt 0 ] || fail "the client never asked about a row that a refill took away"
-echo "e2e: the viewer met an accessibility client well, asked $gone times about rows gone"
+if [ "${gone:-0}" -gt 0 ]; then
+    echo "e2e: the viewer met an accessibility client well, asked $gone times about rows gone"
+else
+    echo "e2e: the client asked about no row that a refill took away this time (see window.listaccessible)"
+fi
 
 # ---- The reader-hands test with its client inside ----------------------------------------
 
