@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace jtnexport {
@@ -274,6 +275,11 @@ private:
     void appendRelated(QByteArray &out, const Entry &e);
     void appendPictures(QByteArray &out, const Entry &e);
     bool writeIndexes();
+    // One page (p of pages) of a list of entries: their count and the page's range, their
+    // titles (long names cut) linking to them, and links to the pages before and after
+    // (pageHref gives a page's address from the list's pages).
+    void appendListPage(QByteArray &b, const std::vector<uint32_t> &list, int p, int pages,
+                        const std::function<QByteArray(int)> &pageHref) const;
     bool writeKanaIndexes();
     QByteArray kanaIndexHref(int row, int page, int depth) const;
     bool writeSearchKeyMap();
@@ -479,6 +485,29 @@ bool SiteWriter::writeTitlePage()
     return addPage(page);
 }
 
+void SiteWriter::appendListPage(QByteArray &b, const std::vector<uint32_t> &list, int p, int pages,
+                                const std::function<QByteArray(int)> &pageHref) const
+{
+    const size_t first = size_t(p - 1) * entriesPerIndexPage;
+    const size_t last = std::min(list.size(), first + entriesPerIndexPage);
+    b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
+    if (pages > 1)
+        b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
+    b += "</p>\n<ul class=\"hits\">\n";
+    for (size_t i = first; i < last; ++i)
+        b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" + escaped(shortTitleOf(list[i])) +
+             "</a></li>\n";
+    b += "</ul>\n";
+    if (pages > 1) {
+        b += "<p class=\"pager\">";
+        if (p > 1)
+            b += "<a href=\"" + pageHref(p - 1) + "\">前へ</a> ";
+        if (p < pages)
+            b += "<a href=\"" + pageHref(p + 1) + "\">次へ</a>";
+        b += "</p>\n";
+    }
+}
+
 bool SiteWriter::writeIndexes()
 {
     for (const Category &c : categories) {
@@ -498,24 +527,7 @@ bool SiteWriter::writeIndexes()
             page.title = QString::fromUtf16(c.name) + QStringLiteral(" – ") + shortJisyomei_;
             QByteArray &b = page.body;
             b += "<h1>" + name + "</h1>\n" + kanaNav;
-            const size_t first = size_t(p - 1) * entriesPerIndexPage;
-            const size_t last = std::min(list.size(), first + entriesPerIndexPage);
-            b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
-            if (pages > 1)
-                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
-            b += "</p>\n<ul class=\"hits\">\n";
-            for (size_t i = first; i < last; ++i)
-                b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
-                     escaped(shortTitleOf(list[i])) + "</a></li>\n";
-            b += "</ul>\n";
-            if (pages > 1) {
-                b += "<p class=\"pager\">";
-                if (p > 1)
-                    b += "<a href=\"" + indexHref(c.code, p - 1, 1) + "\">前へ</a> ";
-                if (p < pages)
-                    b += "<a href=\"" + indexHref(c.code, p + 1, 1) + "\">次へ</a>";
-                b += "</p>\n";
-            }
+            appendListPage(b, list, p, pages, [&](int to) { return indexHref(c.code, to, 1); });
             // In the book the entries are read in turn, and the indexes are reached from the
             // navigation and the title page.
             if (!addPage(page, !epub_))
@@ -549,24 +561,7 @@ bool SiteWriter::writeKanaIndexes()
             page.title = label + QStringLiteral(" – ") + shortJisyomei_;
             QByteArray &b = page.body;
             b += "<h1>" + escaped(label) + "</h1>\n";
-            const size_t first = size_t(p - 1) * entriesPerIndexPage;
-            const size_t last = std::min(list.size(), first + entriesPerIndexPage);
-            b += "<p class=\"note\">" + number(qint64(list.size())) + "件";
-            if (pages > 1)
-                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
-            b += "</p>\n<ul class=\"hits\">\n";
-            for (size_t i = first; i < last; ++i)
-                b += "<li><a href=\"" + entryHref(list[i], 1) + "\">" +
-                     escaped(index_.title(list[i])) + "</a></li>\n";
-            b += "</ul>\n";
-            if (pages > 1) {
-                b += "<p class=\"pager\">";
-                if (p > 1)
-                    b += "<a href=\"" + kanaIndexHref(row, p - 1, 1) + "\">前へ</a> ";
-                if (p < pages)
-                    b += "<a href=\"" + kanaIndexHref(row, p + 1, 1) + "\">次へ</a>";
-                b += "</p>\n";
-            }
+            appendListPage(b, list, p, pages, [&](int to) { return kanaIndexHref(row, to, 1); });
             if (!addPage(page, false))
                 return false;
         }
@@ -670,6 +665,9 @@ QByteArray SiteWriter::writeKanaIndex(const Category &c, const std::vector<uint3
         auto &row = rows[size_t(r)];
         std::stable_sort(row.begin(), row.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<uint32_t> entriesOfRow;
+        for (const auto &[key, n] : row)
+            entriesOfRow.push_back(n);
         const QString rowName = QString::fromUtf16(kanaRowNames[size_t(r)]);
         const int pages = int((row.size() + entriesPerIndexPage - 1) / entriesPerIndexPage);
         for (int p = 1; p <= pages; ++p) {
@@ -679,24 +677,7 @@ QByteArray SiteWriter::writeKanaIndex(const Category &c, const std::vector<uint3
                          shortJisyomei_;
             QByteArray &b = page.body;
             b += "<h1>" + escaped(categoryName) + "（" + escaped(rowName) + "）</h1>\n" + nav;
-            const size_t first = size_t(p - 1) * entriesPerIndexPage;
-            const size_t last = std::min(row.size(), first + entriesPerIndexPage);
-            b += "<p class=\"note\">" + number(qint64(row.size())) + "件";
-            if (pages > 1)
-                b += "（" + number(qint64(first + 1)) + "–" + number(qint64(last)) + "）";
-            b += "</p>\n<ul class=\"hits\">\n";
-            for (size_t i = first; i < last; ++i)
-                b += "<li><a href=\"" + entryHref(row[i].second, 1) + "\">" +
-                     escaped(index_.title(row[i].second)) + "</a></li>\n";
-            b += "</ul>\n";
-            if (pages > 1) {
-                b += "<p class=\"pager\">";
-                if (p > 1)
-                    b += "<a href=\"" + rowHref(r, p - 1) + "\">前へ</a> ";
-                if (p < pages)
-                    b += "<a href=\"" + rowHref(r, p + 1) + "\">次へ</a>";
-                b += "</p>\n";
-            }
+            appendListPage(b, entriesOfRow, p, pages, [&](int to) { return rowHref(r, to); });
             if (!addPage(page))
                 return {};
         }
