@@ -38,6 +38,13 @@ fi
 if [ "${E2E_ON_BUS:-}" != 1 ]; then
     E2E_ON_BUS=1 exec dbus-run-session -- "$0" --inside
 fi
+# The window manager's own settings, with F12 bound to closing the window (see the end of the
+# viewer's part below).
+mkdir -p "$E2E_WORK/config/openbox"
+sed 's|<keyboard>|&<keybind key="F12"><action name="Close"/></keybind>|' /etc/xdg/openbox/rc.xml \
+    >"$E2E_WORK/config/openbox/rc.xml"
+grep -q 'key="F12"' "$E2E_WORK/config/openbox/rc.xml" ||
+    fail "the window manager's settings (/etc/xdg/openbox/rc.xml) have no keyboard section"
 start_window_manager
 bind_characters ミ レ ア 峠 教 会
 export XDG_RUNTIME_DIR=$E2E_WORK/runtime
@@ -107,8 +114,15 @@ done
 touch "$stop"
 wait "$client" || fail "the accessibility client found no program: $(cat "$E2E_WORK/client.log")"
 client=
-grep 'client:' "$E2E_WORK/client.log" | sed 's/^/e2e: /'
-press alt+q
+# The window is closed by the window manager (F12, bound above), as a reader closes it, and
+# not with Alt+Q. With a client on the bus, Qt's bridge holds each key event that reaches the
+# window until the accessibility registry has answered about it, and its copy of an event
+# still unanswered when the program ends (the release of the Q that ended it) is never
+# freed: the leak check at exit then fails the run, at random, for a leak in Qt. A key that
+# the window manager takes never reaches the program. Alt+Q is tried by the other end-to-end
+# tests, where no client listens.
+activate "$main"
+xdo key --clearmodifiers F12
 await_end
 if grep -E 'QAccessible|accessible child' "$E2E_WORK/program.log"; then
     fail "the viewer's accessible interface was asked for what does not exist (above)"
@@ -117,6 +131,9 @@ fi
 # questions fall between the keys: on a busy machine, or under the sanitizers, it may ask
 # about none (seen: 7 questions, none about a row gone). The count is told, not asserted;
 # window.listaccessible asks about gone rows in every run, in process, without timing.
+# What the client saw is told once the checks passed, so that a failure's reason is the first
+# thing a failing run prints.
+grep 'client:' "$E2E_WORK/client.log" | sed 's/^/e2e: /'
 gone=$(sed -n 's/^client: found=.* gone=\([0-9]*\)$/\1/p' "$E2E_WORK/client.log")
 if [ "${gone:-0}" -gt 0 ]; then
     echo "e2e: the viewer met an accessibility client well, asked $gone times about rows gone"
@@ -127,6 +144,6 @@ fi
 # ---- The reader-hands test with its client inside ----------------------------------------
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb \
-    "$E2E_HANDS" accessibilityClientMeetsOnlyCellsThatExist ||
-    fail "the lists met the reader-hands test's client badly"
+    "$E2E_HANDS" accessibilityClientMeetsOnlyCellsThatExist >"$E2E_WORK/hands.log" 2>&1 ||
+    fail "the lists met the reader-hands test's client badly: $(cat "$E2E_WORK/hands.log")"
 echo "e2e: the accessibility client met only cells that exist"
