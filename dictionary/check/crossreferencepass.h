@@ -59,8 +59,10 @@ public:
 
     void line(const Line &line)
     {
-        // Most body lines are no cross-reference; the call is left out for them.
-        if (line.step != RecordWalk::Step::Body || line.crossReference())
+        // Only a record's headword, its reading and its cross-references are kept; the call
+        // is left out for every other line.
+        if (line.step == RecordWalk::Step::Headword || line.step == RecordWalk::Step::Reading ||
+            (line.step == RecordWalk::Step::Body && line.crossReference()))
             namesOrTerm(line);
     }
     // After the whole file was read: lost tells which records an earlier mistake lost.
