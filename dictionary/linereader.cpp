@@ -195,9 +195,8 @@ bool LineReader::hasFurtherLine()
     return fill() && begin_ < end_;
 }
 
-bool LineReader::next(std::string_view &line)
+bool LineReader::nextFrom(std::string_view &line, size_t searchFrom)
 {
-    size_t searchFrom = begin_;
     for (;;) {
         const char *base = buffer_.get();
         const void *cr =

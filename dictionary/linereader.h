@@ -5,6 +5,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dictionary {
 
 class Leap;
@@ -76,6 +80,8 @@ public:
     quint64 position() const { return consumed_ + begin_; }
 
 private:
+    // next(), the CR looked for from searchFrom on.
+    bool nextFrom(std::string_view &line, size_t searchFrom);
     bool fill();
     bool fail(int error, bool tooLong);
     bool refuseLongLine(size_t from, size_t to);
@@ -93,6 +99,28 @@ private:
     int error_ = 0;
     quint64 consumed_ = 0; // bytes dropped from the front of the buffer since open()
 };
+
+inline bool LineReader::next(std::string_view &line)
+{
+#if defined(__SSE2__)
+    // Most lines of a dictionary are short (EDICT's 13 bytes on average): their CR is found
+    // among the next 16 bytes in one compare, without a call.
+    if (end_ - begin_ >= 17) {
+        const char *base = buffer_.get();
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + begin_));
+        const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        if (cr != 0) {
+            // The CR is followed by a byte read, which tells a CR LF.
+            const size_t at = begin_ + size_t(__builtin_ctz(cr));
+            line = std::string_view(base + begin_, at - begin_);
+            begin_ = at + 1 + (base[at + 1] == '\n');
+            return true;
+        }
+        return nextFrom(line, begin_ + 16);
+    }
+#endif
+    return nextFrom(line, begin_);
+}
 
 // Opens path for reading as an ordinary file and returns its descriptor, or -1 when it
 // cannot be opened or is no ordinary file (a directory, a FIFO, a device), without ever

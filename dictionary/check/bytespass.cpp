@@ -16,7 +16,7 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF"sv;
 
 } // namespace
 
-void BytesPass::line(const Line &l)
+void BytesPass::checkLine(const Line &l)
 {
     std::string_view bytes = l.bytes;
     LineBytes scan = l.scan;

@@ -16,12 +16,24 @@ public:
     BytesPass(Findings &findings, const QString &path) : findings_(findings), path_(path) {}
 
     // Every line that a search may read: those up to "*end".
-    void line(const Line &line);
+    void line(const Line &line)
+    {
+        // Most lines are well-formed: past the first line that is no UTF-8, such a line
+        // only counts.
+        if (line.number > 1 && !line.scan.lineFeed && line.scan.bad.first < 0 &&
+            !allHighLinesUtf8_) {
+            highLines_ += line.scan.high;
+            return;
+        }
+        checkLine(line);
+    }
     // After the whole file was read, every other pass having told its findings: what the
     // file's encoding or line ends make of the whole report.
     void finish(qint64 lines);
 
 private:
+    void checkLine(const Line &line);
+
     Findings &findings_;
     QString path_;
     bool byteOrderMark_ = false;

@@ -27,18 +27,23 @@ std::uint64_t bytesHash(std::string_view bytes)
         h = (h ^ word) * odd;
         h ^= h >> 31;
     };
+    const auto load = [](const char *at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return std::uint64_t(word);
+    };
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        mix(word);
-    }
-    if (i < n) {
-        std::uint64_t word = 0;
-        for (size_t k = i; k < n; ++k)
-            word = word << 8 | static_cast<unsigned char>(p[k]);
-        mix(word);
-    }
+    for (; i + 8 <= n; i += 8)
+        mix(load(p + i, std::uint64_t()));
+    // The last bytes in loads that overlap what was read (the length is in the hash, so
+    // two texts that differ differ in what is mixed): no loop over single bytes.
+    if (i < n && n >= 8)
+        mix(load(p + n - 8, std::uint64_t()));
+    else if (i < n && n >= 4)
+        mix(load(p, std::uint32_t()) | load(p + n - 4, std::uint32_t()) << 32);
+    else if (i < n)
+        mix(std::uint64_t(static_cast<unsigned char>(p[0])) |
+            std::uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+            std::uint64_t(static_cast<unsigned char>(p[n - 1])) << 16);
     return h * odd ^ (h >> 29);
 }
 
@@ -238,14 +243,14 @@ Reading findInKeys(FileAccess &files, const QString &path,
 
 } // namespace
 
-void CrossReferencePass::line(const Line &l)
+void CrossReferencePass::namesOrTerm(const Line &l)
 {
     switch (l.step) {
     case RecordWalk::Step::Headword:
-        headword_.assign(l.bytes);
+        headword_ = bytesHash(l.bytes);
         return;
     case RecordWalk::Step::Reading:
-        names_.push_back(bytesHash(headword_));
+        names_.push_back(headword_);
         names_.push_back(bytesHash(l.bytes));
         return;
     case RecordWalk::Step::Body:

@@ -57,7 +57,14 @@ public:
     {
     }
 
-    void line(const Line &line);
+    void line(const Line &line)
+    {
+        // Only a record's headword, its reading and its cross-references are kept; the call
+        // is left out for every other line.
+        if (line.step == RecordWalk::Step::Headword || line.step == RecordWalk::Step::Reading ||
+            (line.step == RecordWalk::Step::Body && line.crossReference()))
+            namesOrTerm(line);
+    }
     // After the whole file was read: lost tells which records an earlier mistake lost.
     void resolve(const std::vector<LostRecord> &lost);
 
@@ -68,12 +75,13 @@ private:
         qint64 line;
     };
 
+    void namesOrTerm(const Line &line);
     void tellDangling(qint64 line, const QString &text, const std::vector<LostRecord> &lost);
 
     Findings &findings_;
     FileAccess &files_;
     QString path_;
-    std::string headword_; // the bytes of the record's headword, until its reading comes
+    std::uint64_t headword_ = 0; // the hash of the record's headword, until its reading comes
     // What a cross-reference's jump search needs, kept small: a hash of every record's
     // headword and of its reading, and of each cross-reference's term, with its line.
     Blocks<std::uint64_t> names_;

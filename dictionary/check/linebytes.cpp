@@ -59,9 +59,10 @@ LineBytes scanBytes(std::string_view bytes)
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
+            // Any ASCII byte: after a two-byte character the walk stands on whatever follows.
             if (b == '\n')
                 line.lineFeed = true;
-            else
+            else if (b == '=')
                 line.equalsSign = true;
             i = findHighByteOr(bytes, '\n', '=', i + 1);
             continue;

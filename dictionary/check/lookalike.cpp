@@ -52,11 +52,9 @@ bool mayLookAlike(std::string_view bytes)
 
 } // namespace
 
-LookAlikeLine lookAlike(const Line &line)
+LookAlikeLine lookAlikeShortLine(const Line &line)
 {
-    // The longest look-alike worth telling is a full-width "＊ｅｎｄ" with a few spaces.
-    if (line.bytes.empty() || line.bytes.size() > 16 || line.marker || line.recordEnd() ||
-        line.fileEnd() || !mayLookAlike(line.bytes))
+    if (!mayLookAlike(line.bytes))
         return {};
     const QString &text = line.text();
     const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); };

@@ -17,6 +17,16 @@ struct LookAlikeLine
     QString why; // what makes it another line: "a space after it, full-width characters"
 };
 
-LookAlikeLine lookAlike(const Line &line);
+LookAlikeLine lookAlikeShortLine(const Line &line);
+
+inline LookAlikeLine lookAlike(const Line &line)
+{
+    // The longest look-alike worth telling is a full-width "＊ｅｎｄ" with a few spaces: a
+    // longer line, the most common, is told apart without a call.
+    if (line.bytes.empty() || line.bytes.size() > 16 || line.marker || line.recordEnd() ||
+        line.fileEnd())
+        return {};
+    return lookAlikeShortLine(line);
+}
 
 } // namespace dictionary::checking

@@ -91,10 +91,8 @@ PicturePass::Answer PicturePass::probe(const QString &resolved)
     return answer;
 }
 
-void PicturePass::line(const Line &l)
+void PicturePass::pictureLine(const Line &l)
 {
-    if (l.step != RecordWalk::Step::Body || !l.picture())
-        return;
     // The path is the line from its fifth character, wherever "pic=" stands in it; the
     // viewer runs in the dictionary's folder, where a relative path starts.
     const QString &text = l.text();

@@ -25,7 +25,12 @@ public:
     {
     }
 
-    void line(const Line &line);
+    void line(const Line &line)
+    {
+        // Most lines are no picture line; the call is left out for them.
+        if (line.step == RecordWalk::Step::Body && line.picture())
+            pictureLine(line);
+    }
 
 private:
     // What became of one picture: the probe's answer, or a read that failed.
@@ -37,6 +42,7 @@ private:
                              // of a read that failed: the picture cannot be read
     };
 
+    void pictureLine(const Line &line);
     Answer probe(const QString &resolved);
     void tell(qint64 line, const QString &text, const QString &name, const QString &resolved,
               Answer answer);
