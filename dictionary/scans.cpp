@@ -459,7 +459,7 @@ void categoryListing(const QString &path, int code, ResultTables &tables, Failur
 
 std::vector<qint64> markerLines(const QString &path, const ResultTables &tables)
 {
-    std::vector<qint64> numbers(size_t(std::max(tables.kensu(), 0)), 0);
+    std::vector<qint64> numbers(size_t(std::max(tables.hitCount(), 0)), 0);
     LineReader reader;
     const OpenFile file(reader, path);
     if (!file)

@@ -9,8 +9,8 @@
 
 namespace dictionary {
 
-// How a search ended: completed with tables.kensu() hits (possibly 0), or failed. A failed
-// search leaves the tables as far as it had filled them, kensu counting those hits.
+// How a search ended: completed with tables.hitCount() hits (possibly 0), or failed. A failed
+// search leaves the tables as far as it had filled them, hitCount counting those hits.
 enum class Outcome { Completed, Failed };
 
 // Why a search failed, or why a listing or the title lookup stopped early: a detail for the
@@ -89,7 +89,7 @@ inline void categoryListing(const QString &path, int code, ResultTables &tables)
 }
 
 // The line number of each hit's marker line, as the viewer counts lines, for hits 0 to
-// tables.kensu() - 1 of a search or listing of the file at path: it reads the file once
+// tables.hitCount() - 1 of a search or listing of the file at path: it reads the file once
 // more, up to the last hit. A hit whose line the file no longer reaches (it changed or
 // cannot be read) gets 0.
 std::vector<qint64> markerLines(const QString &path, const ResultTables &tables);

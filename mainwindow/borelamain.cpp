@@ -40,11 +40,6 @@ namespace {
 // The key code of Enter, as the key-press handlers receive it; 0 consumes a key.
 constexpr int enterKey = 13;
 
-// The rows that the display shows of a hit: related-term slots 0 to 19 and picture slots
-// 0 to 9. The last slot of each table is stored but never shown.
-constexpr int shownRelatedRows = 20;
-constexpr int shownPictureRows = 10;
-
 void place(QWidget *control, const Place &twips)
 {
     control->setGeometry(toPixels(twips.left), toPixels(twips.top), toPixels(twips.width),
@@ -583,7 +578,7 @@ BORELAMAIN::Shown BORELAMAIN::searchAndShow(Search search, const QString &text,
         showError(readFailed);
         return Shown::Failure;
     }
-    if (tables.kensu() == 0) {
+    if (tables.hitCount() == 0) {
         Text1->clear();
         emptiedField->clear();
         clearList(*List2);
@@ -607,9 +602,9 @@ void BORELAMAIN::hyouji()
     QString firstBody;
     bool decoded = true;
     try {
-        titles.reserve(tables.kensu());
-        for (int hit = 0; hit < tables.kensu(); ++hit)
-            titles << shownLine(tables.midasi[hit]);
+        titles.reserve(tables.hitCount());
+        for (int hit = 0; hit < tables.hitCount(); ++hit)
+            titles << shownLine(tables.titles[hit]);
     } catch (const std::bad_alloc &) {
         clearList(*List1);
         Text1->clear();
@@ -619,7 +614,7 @@ void BORELAMAIN::hyouji()
         return;
     }
     try {
-        firstBody = shownLines(tables.naiyou[0]);
+        firstBody = shownLines(tables.bodies[0]);
     } catch (const std::bad_alloc &) {
         decoded = false;
     }
@@ -631,7 +626,7 @@ void BORELAMAIN::hyouji()
     if (!mae.isEmpty())
         return1->setEnabled(true);
 
-    setHitListHeight(modelayout::hitListHeight(tables.kensu(), outerHeight()));
+    setHitListHeight(modelayout::hitListHeight(tables.hitCount(), outerHeight()));
     if (!decoded)
         showError(readFailed);
 }
@@ -639,13 +634,13 @@ void BORELAMAIN::hyouji()
 void BORELAMAIN::fillRelatedAndPictureLists(int hit)
 {
     QStringList related;
-    for (int slot = 0; slot < shownRelatedRows; ++slot)
-        related << shownLine(tables.related(hit, slot).value_or(QString()));
+    for (int slot = 0; slot < dictionary::ResultTables::shownRelatedRows; ++slot)
+        related << shownLine(tables.relatedLine(hit, slot).value_or(QString()));
     fillList(*List2, related);
 
     QStringList pictures;
-    for (int slot = 0; slot < shownPictureRows; ++slot)
-        pictures << shownLine(tables.picture(hit, slot).value_or(QString()));
+    for (int slot = 0; slot < dictionary::ResultTables::shownPictureRows; ++slot)
+        pictures << shownLine(tables.pictureLine(hit, slot).value_or(QString()));
     fillList(*List4, pictures);
 }
 

@@ -73,13 +73,13 @@ ModeLayout modeLayout(double W, double H, Variant variant, Report report)
     return layout;
 }
 
-double hitListHeight(int kensu, double H)
+double hitListHeight(int hitCount, double H)
 {
-    if (kensu < 4)
+    if (hitCount < 4)
         return 1100;
-    if (kensu < 8)
+    if (hitCount < 8)
         return 2100;
-    if (kensu < 11)
+    if (hitCount < 11)
         return 3200;
     return atLeastZero((H - 2500) / 2);
 }

@@ -74,9 +74,9 @@ struct ModeLayout
 };
 ModeLayout modeLayout(double W, double H, Variant variant, Report report = asSet);
 
-// The hit list's height for kensu hits: 1100, 2100 or 3200 twips for up to 3, 7 or 10
+// The hit list's height for hitCount hits: 1100, 2100 or 3200 twips for up to 3, 7 or 10
 // hits; the mode layout's (H - 2500) / 2 for more.
-double hitListHeight(int kensu, double H);
+double hitListHeight(int hitCount, double H);
 
 // What lies under the hit list once it reports the height L: the body text box starts 60
 // twips under it and ends 2000 twips above the window's lower edge, the splitter bar and

@@ -100,7 +100,7 @@ void BORELAMAIN::List2_Click()
 {
     // Right after a search no hit is selected and the list shows hit 0's related terms.
     const int hit = std::max(selectedRow(*List1), 0);
-    const std::optional<QString> line = tables.related(hit, selectedRow(*List2));
+    const std::optional<QString> line = tables.relatedLine(hit, selectedRow(*List2));
     if (!line)
         return;
     // The term follows the arrow: the first character goes, whatever it is.

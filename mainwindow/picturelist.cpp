@@ -78,7 +78,8 @@ void BORELAMAIN::List4_Click()
         selectRowQuietly(*List4, 0);
     }
 
-    const std::optional<QString> line = tables.picture(selectedRow(*List1), selectedRow(*List4));
+    const std::optional<QString> line =
+        tables.pictureLine(selectedRow(*List1), selectedRow(*List4));
     if (!line)
         return;
     Module1::gazoumei = line->mid(pathStarts);

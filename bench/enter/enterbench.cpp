@@ -94,20 +94,20 @@ int main(int argc, char *argv[])
             QApplication::sendEvent(field, &press);
             QApplication::processEvents();
             c.handler.push_back(milliseconds(timer));
-            if (hitList->count() != window.resultTables().kensu() || messages != 0) {
+            if (hitList->count() != window.resultTables().hitCount() || messages != 0) {
                 std::fprintf(stderr, "enterbench: %s: the handler showed %d rows and %d messages\n",
                              qPrintable(c.name), hitList->count(), messages);
                 return 1;
             }
-            c.hits = window.resultTables().kensu();
+            c.hits = window.resultTables().hitCount();
 
             timer.start();
             const auto outcome =
                 dictionary::headwordSearch(dictionary::dictionaryFileName, c.text, tables);
             c.engine.push_back(milliseconds(timer));
-            if (outcome != dictionary::Outcome::Completed || tables.kensu() != c.hits) {
+            if (outcome != dictionary::Outcome::Completed || tables.hitCount() != c.hits) {
                 std::fprintf(stderr, "enterbench: %s: the engine found %d hits\n",
-                             qPrintable(c.name), int(tables.kensu()));
+                             qPrintable(c.name), int(tables.hitCount()));
                 return 1;
             }
 

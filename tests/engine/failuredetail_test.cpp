@@ -146,7 +146,7 @@ TEST(FailureDetail, TellsWhyAndWhere)
         const fixtures::Result without =
             fixtures::run(c.op, path, QString::fromUtf8(c.text), c.category, *plain);
         EXPECT_EQ(without.outcome, outcome) << c.name;
-        EXPECT_EQ(plain->kensu(), tables->kensu()) << c.name;
+        EXPECT_EQ(plain->hitCount(), tables->hitCount()) << c.name;
     }
 }
 

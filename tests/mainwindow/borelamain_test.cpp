@@ -443,7 +443,7 @@ void BorelamainTest::modes()
     // The shown search field and the body text box start empty, unless a listing filled it.
     QCOMPARE(session.field(command == "honbun1" ? "Text3" : "Text4")->text(), QString());
     QCOMPARE(session.Text1()->toPlainText(),
-             hits.isEmpty() ? QString() : shownBody(session.tables().naiyou[0]));
+             hits.isEmpty() ? QString() : shownBody(session.tables().bodies[0]));
     QCOMPARE(session.state().honbunmode, qint16(command == "honbun1" ? 1 : 0));
     QVERIFY(session.shown.isEmpty());
 }

@@ -519,7 +519,7 @@ void ReaderHandsTest::movementKeysStartFromTheTop()
         QCOMPARE(session.state().genzai, text.mid(1)); // the jump to the term
     } else if (list == "List4" && (!hitSelected || !text.isEmpty())) {
         const QString line =
-            hitSelected ? text : session.tables().picture(0, 0).value_or(QString());
+            hitSelected ? text : session.tables().pictureLine(0, 0).value_or(QString());
         if (line.isEmpty()) {
             QCOMPARE(viewerTitle(), u"-"_qs);
             QCOMPARE(session.shown.size(), messages);

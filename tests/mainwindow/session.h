@@ -181,7 +181,7 @@ public:
     {
         QStringList lines;
         for (int slot = 0; slot < 20; ++slot)
-            lines << tables().related(hit, slot).value_or(QString());
+            lines << tables().relatedLine(hit, slot).value_or(QString());
         return lines;
     }
 

@@ -8,6 +8,7 @@
 
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
+#include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
 
@@ -724,7 +725,8 @@ bool SiteWriter::writeJumpPages()
 
 void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 {
-    const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
+    const size_t shown =
+        std::min(e.related.size(), size_t(dictionary::ResultTables::shownRelatedRows));
     tellHiddenRelated(e, shown, warn_);
     if (shown == 0)
         return;
@@ -759,7 +761,8 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 
 void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 {
-    const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
+    const size_t shown =
+        std::min(e.pictures.size(), size_t(dictionary::ResultTables::shownPictureRows));
     tellHiddenPictures(e, shown, warn_);
     QByteArray figures;
     for (size_t p = 0; p < shown; ++p) {

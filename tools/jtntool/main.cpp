@@ -243,7 +243,7 @@ void tellOutcome(const dictionary::ResultTables &tables, const dictionary::Failu
                  bool listing)
 {
     const bool cut = listing && why.reason == dictionary::FailureDetail::Reason::TooManyHits;
-    const int count = tables.kensu();
+    const int count = tables.hitCount();
     std::fprintf(stderr, "%s: %d %s\n",
                  completed(why) ? "completed"
                  : cut          ? "cut"
@@ -255,7 +255,7 @@ int status(const dictionary::ResultTables &tables, const dictionary::FailureDeta
 {
     if (!completed(why))
         return exitError;
-    return tables.kensu() > 0 ? exitFound : exitNone;
+    return tables.hitCount() > 0 ? exitFound : exitNone;
 }
 
 // The JSON answer of a search or listing: each hit with its headword, reading, category
@@ -264,7 +264,7 @@ int status(const dictionary::ResultTables &tables, const dictionary::FailureDeta
 void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &tables,
               const dictionary::FailureDetail &why, bool listing)
 {
-    const int count = tables.kensu();
+    const int count = tables.hitCount();
     out.raw(completed(why) ? R"({"format": 2, "outcome": "completed")"
                            : R"({"format": 2, "outcome": "failed")");
     jsonReason(out, why, listing);
@@ -274,7 +274,7 @@ void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &
     const std::vector<qint64> lines = dictionary::markerLines(path, tables);
     for (int h = 0; h < count; ++h) {
         const dictionary::HitOrigin origin = tables.origin(h);
-        const QString title = tables.midasi[h];
+        const QString title = tables.titles[h];
         const qsizetype readingStart = origin.headwordLength + dictionary::readingOpen.size();
         out.raw(h ? ",\n  " : "\n  ");
         out.raw(R"({"headword": )");
@@ -289,11 +289,11 @@ void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &
         out.raw(R"(, "title": )");
         out.json(title);
         out.raw(R"(, "body": )");
-        out.json(tables.naiyou[h]);
+        out.json(tables.bodies[h]);
         out.raw(R"(, "related": )");
-        jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.kanren[h]);
+        jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.related[h]);
         out.raw(R"(, "pictures": )");
-        jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.gazou[h]);
+        jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.pictures[h]);
         out.raw("}");
     }
     out.raw(count ? "\n]}\n" : "]}\n");
@@ -310,8 +310,8 @@ int report(const QString &path, const dictionary::ResultTables &tables,
     if (json) {
         jsonHits(out, path, tables, why, listing);
     } else {
-        for (int h = 0; h < tables.kensu(); ++h) {
-            out.text(tables.midasi[h]);
+        for (int h = 0; h < tables.hitCount(); ++h) {
+            out.text(tables.titles[h]);
             out.raw("\n");
         }
     }
@@ -322,26 +322,22 @@ int report(const QString &path, const dictionary::ResultTables &tables,
     return status(tables, why);
 }
 
-// The rows of the related-term and picture lists that the viewer shows of a hit.
-constexpr int shownRelatedRows = 20;
-constexpr int shownPictureRows = 10;
-
 // Each hit as the viewer shows it, for reading and diffing a dictionary on a terminal: its
 // title as the hit list shows it, its body as the text box shows it, then the related-term
 // and picture rows that are not empty. An empty line stands between two hits.
 int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
          const std::string &shownPath)
 {
-    const int count = tables.kensu();
+    const int count = tables.hitCount();
     tellWhy(shownPath, why, false);
     Output out;
     for (int h = 0; h < count; ++h) {
         out.raw(h ? "\n== " : "== ");
-        out.text(tables.midasi[h]);
+        out.text(tables.titles[h]);
         out.raw("\n");
         // The body's lines end with CR LF; a terminal and diff want LF. Only those line
         // breaks are written as they are: a CR or LF inside a line is shown escaped.
-        const QStringList lines = tables.naiyou[h].split(dictionary::crlf);
+        const QStringList lines = tables.bodies[h].split(dictionary::crlf);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i + 1 == lines.size() && lines[i].isEmpty())
                 break;
@@ -349,17 +345,17 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
             out.raw("\n");
         }
         out.raw("-- related\n");
-        for (int s = 0; s < shownRelatedRows; ++s) {
-            if (tables.kanren[h][s].isEmpty())
+        for (int s = 0; s < dictionary::ResultTables::shownRelatedRows; ++s) {
+            if (tables.related[h][s].isEmpty())
                 continue;
-            out.text(tables.kanren[h][s]);
+            out.text(tables.related[h][s]);
             out.raw("\n");
         }
         out.raw("-- pictures\n");
-        for (int s = 0; s < shownPictureRows; ++s) {
-            if (tables.gazou[h][s].isEmpty())
+        for (int s = 0; s < dictionary::ResultTables::shownPictureRows; ++s) {
+            if (tables.pictures[h][s].isEmpty())
                 continue;
-            out.text(tables.gazou[h][s]);
+            out.text(tables.pictures[h][s]);
             out.raw("\n");
         }
     }
