@@ -41,18 +41,18 @@ inline const QString manualFileName = QStringLiteral("quelvorajiten.txt");
 // Every operation opens the file at path, reads it from its first line and has it closed
 // again when it returns, on every path.
 
-// Sets jisyomei to the first line that contains "辞書". Keeps it when no line does, and
+// Sets dictionaryTitle to the first line that contains "辞書". Keeps it when no line does, and
 // also when the file cannot be opened or read.
 // Each operation comes in two forms: the window's, and one that also tells why through
 // why: the reason of a failure, or Reason::None when the run completed. Finding the line
 // number reads the file again, so it costs something only when the run fails.
 
-// Sets jisyomei to the first line that contains "辞書". Keeps it when no line does, and
+// Sets dictionaryTitle to the first line that contains "辞書". Keeps it when no line does, and
 // also when the file cannot be opened or read.
-void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why);
-inline void titleLookup(const QString &path, QString &jisyomei)
+void titleLookup(const QString &path, QString &dictionaryTitle, FailureDetail *why);
+inline void titleLookup(const QString &path, QString &dictionaryTitle)
 {
-    titleLookup(path, jisyomei, nullptr);
+    titleLookup(path, dictionaryTitle, nullptr);
 }
 
 // Finds every record whose headword, two spaces and reading contain text.

@@ -5,7 +5,7 @@
 //   enterbench JTNTOOL ROUNDS NAME FILE TEXT [NAME FILE TEXT ...]
 
 #include "dictionary/scans.h"
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
 
     QDir::setCurrent(cases.front().folder->path());
     int messages = 0;
-    BORELAMAIN window([&](QWidget *, const Message &) { ++messages; });
+    MainWindow window([&](QWidget *, const Message &) { ++messages; });
     window.show();
     QApplication::processEvents();
     window.findChild<QAction *>("SERCH")->trigger();

@@ -508,16 +508,16 @@ TEST_F(ScansTest, TitleLookup)
     };
     for (const Case &c : cases) {
         write(file(c.lines));
-        QString jisyomei = u"元の題"_qs;
-        dictionary::titleLookup(path, jisyomei);
-        EXPECT_EQ(jisyomei, c.expected);
+        QString dictionaryTitle = u"元の題"_qs;
+        dictionary::titleLookup(path, dictionaryTitle);
+        EXPECT_EQ(dictionaryTitle, c.expected);
     }
     QFile::remove(path);
-    QString jisyomei = u"元の題"_qs;
-    dictionary::titleLookup(path, jisyomei);
-    EXPECT_EQ(jisyomei, u"元の題"_qs);
-    dictionary::titleLookup(dir.path(), jisyomei); // a directory
-    EXPECT_EQ(jisyomei, u"元の題"_qs);
+    QString dictionaryTitle = u"元の題"_qs;
+    dictionary::titleLookup(path, dictionaryTitle);
+    EXPECT_EQ(dictionaryTitle, u"元の題"_qs);
+    dictionary::titleLookup(dir.path(), dictionaryTitle); // a directory
+    EXPECT_EQ(dictionaryTitle, u"元の題"_qs);
 }
 
 // The body search passes over records without decoding them when their bytes cannot hold

@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int descriptors = openDescriptorCount();
 
     const QString untouched = u"元の題"_qs;
-    QString jisyomei = untouched;
-    dictionary::titleLookup(path, jisyomei);
-    FUZZ_CHECK(jisyomei == model::titleLine(lines).value_or(untouched), "titleLookup");
+    QString dictionaryTitle = untouched;
+    dictionary::titleLookup(path, dictionaryTitle);
+    FUZZ_CHECK(dictionaryTitle == model::titleLine(lines).value_or(untouched), "titleLookup");
     FUZZ_CHECK(openDescriptorCount() == descriptors, "titleLookup left the file open");
 
     const model::Result headword = model::headwordSearch(lines, in.text);

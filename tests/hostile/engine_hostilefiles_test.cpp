@@ -124,9 +124,9 @@ protected:
 
     QString lookUpTitle()
     {
-        QString jisyomei = keptTitle;
-        dictionary::titleLookup(path, jisyomei);
-        return jisyomei;
+        QString dictionaryTitle = keptTitle;
+        dictionary::titleLookup(path, dictionaryTitle);
+        return dictionaryTitle;
     }
 
     void expectOutcomes(const std::string &name, const Expected &e)
@@ -288,9 +288,9 @@ TEST_F(HostileTest, DictionaryDeletedOrReplacedBetweenSearches)
     EXPECT_TRUE(tables->titles[0].isEmpty()); // no hit of the earlier search is left
     EXPECT_EQ(run(Op::Body).outcome, Outcome::Failed);
     EXPECT_EQ(run(Op::List).titles, QStringList{});
-    QString jisyomei = oldTitle;
-    dictionary::titleLookup(path, jisyomei);
-    EXPECT_EQ(jisyomei, oldTitle);
+    QString dictionaryTitle = oldTitle;
+    dictionary::titleLookup(path, dictionaryTitle);
+    EXPECT_EQ(dictionaryTitle, oldTitle);
 
     // Replaced by renaming another file over it, as editors save.
     const QString other = dir.filePath("new.jtn");

@@ -367,12 +367,12 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
 
 int title(const QString &path, const std::string &shownPath, bool json)
 {
-    QString jisyomei;
+    QString dictionaryTitle;
     dictionary::FailureDetail why;
-    dictionary::titleLookup(path, jisyomei, &why);
+    dictionary::titleLookup(path, dictionaryTitle, &why);
     tellWhy(shownPath, why, false);
     // A title line holds 辞書, so it is never empty: an empty one is no title line found.
-    const bool found = !jisyomei.isEmpty();
+    const bool found = !dictionaryTitle.isEmpty();
     Output out;
     if (json) {
         out.raw(completed(why) ? R"({"format": 2, "outcome": "completed")"
@@ -380,12 +380,12 @@ int title(const QString &path, const std::string &shownPath, bool json)
         jsonReason(out, why, false);
         out.raw(R"(, "title": )");
         if (found)
-            out.json(jisyomei);
+            out.json(dictionaryTitle);
         else
             out.raw("null");
         out.raw("}\n");
     } else if (found) {
-        out.text(jisyomei);
+        out.text(dictionaryTitle);
         out.raw("\n");
     }
     if (!out.commit() || !completed(why))
@@ -404,13 +404,21 @@ int categoryCode(const std::string &arg)
 {
     if (arg.size() != 1)
         return 0;
-    if (arg[0] >= '1' && arg[0] <= '8')
+    if (arg[0] >= '1' && arg[0] < '1' + dictionary::allCategories)
         return arg[0] - '0';
-    for (int code = 1; code <= 7; ++code) {
-        if (arg[0] == dictionary::markerLetter(code))
-            return code;
+    return dictionary::markerCode(arg[0]);
+}
+
+// The marker letters as the usage error names them: "Y G H P C K D".
+std::string spacedMarkerLetters()
+{
+    std::string letters;
+    for (char letter : dictionary::markerLetters) {
+        if (!letters.empty())
+            letters += ' ';
+        letters += letter;
     }
-    return 0;
+    return letters;
 }
 
 int check(const QString &path, const std::string &shownPath, bool json)
@@ -651,8 +659,8 @@ int run(const jtntool::Arguments &arguments)
     case Command::List: {
         const int code = categoryCode(operands[1]);
         if (code == 0)
-            return usageError(&spec, "CODE must be a number from 1 to 8 or one of the letters "
-                                     "Y G H P C K D, not '" +
+            return usageError(&spec, "CODE must be a number from 1 to 8 or one of the letters " +
+                                         spacedMarkerLetters() + ", not '" +
                                          shownName(operands[1]) + "'");
         auto tables = std::make_unique<dictionary::ResultTables>();
         dictionary::FailureDetail why;
