@@ -445,7 +445,7 @@ void MainWindow::enterBodySearchMode()
 {
     bodySearchMode = true;
 
-    showSearchScreen(bodySearchField); // the version label is not touched
+    showSearchScreen(bodySearchField); // Deliberate: the version label stays
 
     bodyView->clear();
     bodySearchField->clear();
@@ -453,7 +453,7 @@ void MainWindow::enterBodySearchMode()
 
     layOutSearchScreen(modelayout::Variant::Body);
 
-    // The picture list keeps its rows.
+    // Deliberate: the picture list keeps its rows.
     clearList(*hitList);
     clearList(*relatedList);
 
@@ -469,7 +469,7 @@ void MainWindow::listCategory(int code)
     // The focus stays where it is, unless the screen change hides its control (the cover
     // picture, the manual list, the body-search field): then the hit list takes it.
     const QPointer<QWidget> focused = focusWidget();
-    showSearchScreen(headwordField); // the version label is not touched
+    showSearchScreen(headwordField); // Deliberate: the version label stays
     handFocusOnIfHidden(focused, hitList);
 
     bodyView->clear();

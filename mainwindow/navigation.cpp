@@ -101,7 +101,7 @@ void MainWindow::followRelatedTerm()
     const std::optional<QString> line = tables.relatedLine(hit, selectedRow(*relatedList));
     if (!line)
         return;
-    // The term follows the arrow: the first character goes, whatever it is.
+    // Deliberate: the first character goes, whatever it is, as crossReferenceTerm cuts it.
     jumpField->setText(dictionary::crossReferenceTerm(*line).toString());
 }
 

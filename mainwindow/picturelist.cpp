@@ -78,7 +78,7 @@ void MainWindow::openSelectedPicture()
         tables.pictureLine(selectedRow(*hitList), selectedRow(*pictureList));
     if (!line)
         return;
-    // The path starts at the 5th character, whatever the first four are.
+    // Deliberate: the path starts at the 5th character, whatever the first four are.
     picturePath = dictionary::picturePath(*line).toString();
     if (picturePath.isEmpty())
         return;
