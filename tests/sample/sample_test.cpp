@@ -229,10 +229,10 @@ TEST_F(SampleTest, EveryRecordIsWellFormed)
 
 TEST_F(SampleTest, TitleLineIsTheFirstLine)
 {
-    QString jisyomei;
-    dictionary::titleLookup(jtn(), jisyomei);
-    EXPECT_EQ(jisyomei, dictionary->lines.value(0));
-    EXPECT_TRUE(jisyomei.contains(u"改訂ヴェルタ事典"_qs));
+    QString dictionaryTitle;
+    dictionary::titleLookup(jtn(), dictionaryTitle);
+    EXPECT_EQ(dictionaryTitle, dictionary->lines.value(0));
+    EXPECT_TRUE(dictionaryTitle.contains(u"改訂ヴェルタ事典"_qs));
 }
 
 // The category listings, as the menu commands run them, see every entry of the source in

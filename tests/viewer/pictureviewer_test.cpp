@@ -529,9 +529,9 @@ void TestViewer::secondOpeningReplacesFirst()
 void TestViewer::loadFailureLeavesNoViewer_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes"); // null: write nothing
-    QTest::addColumn<QString>("gazoumei"); // empty: the written name
-    QTest::addColumn<bool>("limitLifted"); // as QT_IMAGEIO_MAXALLOC=0 would
+    QTest::addColumn<QByteArray>("bytes");    // null: write nothing
+    QTest::addColumn<QString>("picturePath"); // empty: the written name
+    QTest::addColumn<bool>("limitLifted");    // as QT_IMAGEIO_MAXALLOC=0 would
 
     const QByteArray jpeg = encodedPicture(QSize(300, 200), "jpeg");
     const QByteArray progressive = encodedPicture(QSize(300, 200), "jpeg", true);
@@ -575,11 +575,11 @@ void TestViewer::loadFailureLeavesNoViewer()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, gazoumei);
+    QFETCH(QString, picturePath);
     QFETCH(bool, limitLifted);
     if (!bytes.isNull())
         writeFile(path(name), bytes);
-    const QString failing = path(gazoumei.isEmpty() ? name : gazoumei);
+    const QString failing = path(picturePath.isEmpty() ? name : picturePath);
 
     QVERIFY(open(writePicture("before.png", QSize(30, 20), "png")));
     QPointer<PictureViewer> before = host_->viewer();
