@@ -1,6 +1,6 @@
 #include "app/cascade.h"
 #include "app/commandline.h"
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/translations.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     QApplication application(qtArgc, qtArgv.data());
     installQtTranslations();
     // Building the main window runs its startup, which may warn before the window shows.
-    BORELAMAIN window;
+    MainWindow window;
     // Another running program's window may stand at the design place: this one opens a step
     // lower and further right, and keeps its place number while it runs.
     const cascade::Place place(

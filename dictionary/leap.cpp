@@ -11,16 +11,6 @@ namespace dictionary {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-constexpr size_t sampleBytes = size_t(1) << 16;
-// An attempt to leap costs a search for the needle and for a record end before it. Where
-// the needle stands in nearly every record (a frequent character, in the headword search
-// of a body that holds it everywhere), attempts pass over little and the scan is faster
-// reading on: when a round of 16 attempts passes over less than 1 KiB each, the attempts
-// pause for a stretch of the file, twice as long each time, up to a longest. In the same
-// way, the test of a needle's records for every choice's needles pauses when fewer than a
-// quarter of a round of 64 tests let the leap go on.
-constexpr uint64_t firstPause = uint64_t(1) << 18;
-constexpr uint64_t longestPause = uint64_t(1) << 22;
 // A record with this many cross-reference or picture lines fails the body search.
 constexpr int tooManyRelated = ResultTables::relatedSlots + 1;
 constexpr int tooManyPictures = ResultTables::pictureSlots + 1;
@@ -132,7 +122,8 @@ size_t lineAfterNextRecordEnd(std::string_view w, size_t from)
 
 Leap::Leap(std::vector<Needles> choices, bool guardSlots)
     : choices_(std::move(choices)),
-      guardSlots_(guardSlots), leapPause_{16, 16 * 1024}, verifyPause_{64, 16}
+      guardSlots_(guardSlots), leapPause_{leapTuning.leapRound, leapTuning.leapRoundGain},
+      verifyPause_{leapTuning.verifyRound, leapTuning.verifyRoundGain}
 {
     // An empty needle is found everywhere: a choice that holds one cannot serve.
     std::erase_if(choices_, [](const Needles &needles) {
@@ -160,7 +151,8 @@ ByteFinder rarestPairFinder(const std::string &needle, std::string_view sample, 
     ByteFinder best(needle);
     if (needle.size() >= 2) {
         size_t fewest = best.places(sample, npos);
-        for (size_t at = 0; at + 1 < needle.size() && at < 16 && fewest > 0; ++at) {
+        for (size_t at = 0; at + 1 < needle.size() && at < leapTuning.pairsWeighed && fewest > 0;
+             ++at) {
             const ByteFinder pair(needle, at, at + 1);
             const size_t places = pair.places(sample, fewest);
             if (places < fewest) {
@@ -338,9 +330,9 @@ void Leap::Pause::note(uint64_t gain, uint64_t at)
         return;
     if (gained < enough) {
         until = at + length;
-        length = std::min(2 * length, longestPause);
+        length = std::min(2 * length, leapTuning.longestPause);
     } else {
-        length = firstPause;
+        length = leapTuning.firstPause;
     }
     tries = 0;
     gained = 0;
@@ -386,7 +378,7 @@ uint64_t Leap::nextTakeable(std::string_view w, uint64_t offset, uint64_t limit)
 size_t Leap::attempt(std::string_view w, uint64_t offset)
 {
     if (!chosen_)
-        chooseNeedle(w.substr(0, sampleBytes));
+        chooseNeedle(w.substr(0, leapTuning.sampleBytes));
     uint64_t limit = nextTakeable(w, offset, nextFileEnd(w, offset));
     if (guardSlots_)
         limit = nextCrowdedRecord(w, offset, limit);

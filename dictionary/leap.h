@@ -9,6 +9,35 @@
 
 namespace dictionary {
 
+// The leap's tuning, all in one place. Each value is the one that the bench/run row named
+// beside it was run with (rows and styles in bench/README.md); change one only with that
+// row's ratios before and after.
+struct LeapTuning
+{
+    // The first bytes read, on which the needle of each choice is chosen.
+    // Row: body on the prefix style (the text's first two characters in one record of 300).
+    size_t sampleBytes = size_t(1) << 16;
+    // The byte pairs of a needle weighed against ByteFinder's own choice: the first ones.
+    // Row: body and body on the kana style (every character frequent).
+    size_t pairsWeighed = 16;
+    // An attempt to leap costs a search for the needle and for a record end before it.
+    // Where the needle stands in nearly every record, attempts pass over little and the
+    // scan is faster reading on: a round of leapRound attempts that passes over less than
+    // leapRoundGain bytes in all pauses the attempts. Row: search-frequent.
+    int leapRound = 16;
+    uint64_t leapRoundGain = 16 * 1024;
+    // In the same way, the test of a needle's records for every choice's needles pauses
+    // when fewer than verifyRoundGain of a round of verifyRound tests let the leap go on.
+    // Row: body-frequent.
+    int verifyRound = 64;
+    uint64_t verifyRoundGain = 16;
+    // A pause lasts for a stretch of the file, twice as long each time, up to the longest.
+    // Rows: search-frequent and body-frequent, on every style.
+    uint64_t firstPause = uint64_t(1) << 18;
+    uint64_t longestPause = uint64_t(1) << 22;
+};
+inline constexpr LeapTuning leapTuning;
+
 // Lets a scan pass over records that cannot change its result without splitting them into
 // lines. Every record that a search takes holds a needle (the bytes of its search text, or
 // of one character of it); a stretch of the file without the needle holds no such record.
@@ -81,7 +110,7 @@ private:
         int tries = 0;
         uint64_t gained = 0;
         uint64_t until = 0;
-        uint64_t length = uint64_t(1) << 18;
+        uint64_t length = leapTuning.firstPause;
         void note(uint64_t gain, uint64_t at);
     };
     Pause leapPause_;   // leaps, gaining the bytes they pass over

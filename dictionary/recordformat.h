@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <string_view>
 
 // The format of a dictionary file, in one place for the scans, the checker and the export:
@@ -16,22 +17,60 @@
 // test made on a line before it is decoded.
 namespace dictionary {
 
-// The category letters in the order of their codes 1 to 7; code 8 lists every category.
-inline constexpr std::string_view markerLetters = "YGHPCKD";
+// The categories, in the order of their codes: codes 1 to 7 each list the records of one
+// marker letter, code 8 lists every record. Each has its name (the caption of the window's
+// menu command and the heading of the web edition's index), the access key of that menu
+// command, and the English name that the command line and the checker use.
+struct Category
+{
+    int code;
+    char letter; // NUL for code 8, which has no letter of its own
+    const char16_t *name;
+    char16_t accessKey;
+    const char *englishName;
+};
+inline constexpr Category categories[] = {
+    {1, 'Y', u"用語", u'T', "terms"},
+    {2, 'G', u"書籍", u'U', "books"},
+    {3, 'H', u"教会本部関連", u'H', "headquarters"},
+    {4, 'P', u"人物", u'P', "persons"},
+    {5, 'C', u"教会", u'C', "churches"},
+    {6, 'K', u"その他", u'K', "other"},
+    {7, 'D', u"地名", u'D', "place names"},
+    {8, '\0', u"全用語", u'Z', "all"},
+};
 inline constexpr int allCategories = 8;
+
+// The seven marker letters in the order of their codes.
+inline constexpr auto markerLetterArray = [] {
+    std::array<char, allCategories - 1> letters{};
+    for (size_t i = 0; i < letters.size(); ++i)
+        letters[i] = categories[i].letter;
+    return letters;
+}();
+inline constexpr std::string_view markerLetters(markerLetterArray.data(), markerLetterArray.size());
+
+// The category of code 1 to 8; nullptr for any other code.
+constexpr const Category *category(int code)
+{
+    return code >= 1 && code <= allCategories ? &categories[code - 1] : nullptr;
+}
 
 // The marker letter of category code 1 to 7; NUL for any other code (8 has none of its
 // own).
 constexpr char markerLetter(int code)
 {
-    return code >= 1 && code <= 7 ? markerLetters[size_t(code - 1)] : '\0';
+    return code >= 1 && code < allCategories ? categories[code - 1].letter : '\0';
 }
 
 // The category code 1 to 7 of a marker letter; 0 for any other character.
 constexpr int markerCode(char letter)
 {
-    const size_t at = letter == '\0' ? markerLetters.npos : markerLetters.find(letter);
-    return at == markerLetters.npos ? 0 : int(at) + 1;
+    for (const Category &c : categories) {
+        if (letter != '\0' && c.letter == letter)
+            return c.code;
+    }
+    return 0;
 }
 
 // The marker letters, "/" and "*end" are ASCII, and no two-byte character decodes to ASCII,

@@ -12,50 +12,50 @@ bool validHit(int hit)
 void ResultTables::empty()
 {
     // Clearing keeps each vector's capacity for the next search.
-    midasi.places_.clear();
-    naiyou.places_.clear();
-    kanren.places_.clear();
-    gazou.places_.clear();
+    titles.places_.clear();
+    bodies.places_.clear();
+    related.places_.clear();
+    pictures.places_.clear();
     origins_.clear();
     texts_.empty();
     beginRecord(false);
-    kensu_ = 0;
+    hitCount_ = 0;
 }
 
 std::optional<QString> ResultTables::title(int hit) const
 {
     if (!validHit(hit))
         return std::nullopt;
-    return midasi[hit];
+    return titles[hit];
 }
 
 std::optional<QString> ResultTables::body(int hit) const
 {
     if (!validHit(hit))
         return std::nullopt;
-    return naiyou[hit];
+    return bodies[hit];
 }
 
-std::optional<QString> ResultTables::related(int hit, int slot) const
+std::optional<QString> ResultTables::relatedLine(int hit, int slot) const
 {
     if (!validHit(hit) || slot < 0 || slot >= relatedSlots)
         return std::nullopt;
-    return kanren[hit][slot];
+    return related[hit][slot];
 }
 
-std::optional<QString> ResultTables::picture(int hit, int slot) const
+std::optional<QString> ResultTables::pictureLine(int hit, int slot) const
 {
     if (!validHit(hit) || slot < 0 || slot >= pictureSlots)
         return std::nullopt;
-    return gazou[hit][slot];
+    return pictures[hit][slot];
 }
 
 void ResultTables::beginRecord(bool taken)
 {
     for (int s = 0; s < relatedCount_; ++s)
-        kanren1[size_t(s)].clear();
+        recordRelated_[size_t(s)].clear();
     for (int s = 0; s < pictureCount_; ++s)
-        gazou1[size_t(s)].clear();
+        recordPictures_[size_t(s)].clear();
     relatedCount_ = 0;
     pictureCount_ = 0;
     recordTaken_ = taken;
@@ -63,17 +63,17 @@ void ResultTables::beginRecord(bool taken)
 
 bool ResultTables::putRelated(const QString &line)
 {
-    if (relatedCount_ == relatedSlots || (recordTaken_ && !validHit(kensu_)))
+    if (relatedCount_ == relatedSlots || (recordTaken_ && !validHit(hitCount_)))
         return false;
-    kanren1[size_t(relatedCount_++)] = line;
+    recordRelated_[size_t(relatedCount_++)] = line;
     return true;
 }
 
 bool ResultTables::putPicture(const QString &line)
 {
-    if (pictureCount_ == pictureSlots || (recordTaken_ && !validHit(kensu_)))
+    if (pictureCount_ == pictureSlots || (recordTaken_ && !validHit(hitCount_)))
         return false;
-    gazou1[size_t(pictureCount_++)] = line;
+    recordPictures_[size_t(pictureCount_++)] = line;
     return true;
 }
 
@@ -104,24 +104,24 @@ template <typename T> void placesBefore(std::vector<T> &places, size_t hit)
 bool ResultTables::storeHit(const QString &title, const QString &body, std::string_view bodyRest,
                             HitOrigin origin)
 {
-    if (!validHit(kensu_))
+    if (!validHit(hitCount_))
         return false;
     // After forgetHits the places of the forgotten hits are still there: the new hit
-    // takes the place of hit kensu, and those beyond it are dropped.
-    const size_t hit = size_t(kensu_);
-    placesBefore(midasi.places_, hit);
-    placesBefore(naiyou.places_, hit);
-    placesBefore(kanren.places_, hit);
-    placesBefore(gazou.places_, hit);
+    // takes the place of hit hitCount, and those beyond it are dropped.
+    const size_t hit = size_t(hitCount_);
+    placesBefore(titles.places_, hit);
+    placesBefore(bodies.places_, hit);
+    placesBefore(related.places_, hit);
+    placesBefore(pictures.places_, hit);
     placesBefore(origins_, hit);
     origins_.push_back(origin);
-    midasi.places_.push_back(texts_.store(title));
-    naiyou.places_.push_back(texts_.store(body, bodyRest));
-    moveSlots(kanren1, relatedCount_, kanren.places_);
-    moveSlots(gazou1, pictureCount_, gazou.places_);
+    titles.places_.push_back(texts_.store(title));
+    bodies.places_.push_back(texts_.store(body, bodyRest));
+    moveSlots(recordRelated_, relatedCount_, related.places_);
+    moveSlots(recordPictures_, pictureCount_, pictures.places_);
     relatedCount_ = 0;
     pictureCount_ = 0;
-    ++kensu_;
+    ++hitCount_;
     return true;
 }
 

@@ -73,12 +73,12 @@ private:
 };
 
 // The hits of the last search, and the sink the scans write them through: fixed
-// capacities, one place that stores a hit, one that empties. Hits 0 to kensu() - 1 are the
+// capacities, one place that stores a hit, one that empties. Hits 0 to hitCount() - 1 are the
 // result; nothing beyond is read.
 //
-// A scan reads a record's cross-reference and picture lines into the work lists kanren1
-// and gazou1 (putRelated, putPicture); storeHit makes the record hit number kensu(), with
-// its title, its body and those lines, and advances kensu. A hit's places are allocated
+// A scan reads a record's cross-reference and picture lines into the work lists recordRelated_
+// and recordPictures_ (putRelated, putPicture); storeHit makes the record hit number hitCount(),
+// with its title, its body and those lines, and advances hitCount. A hit's places are allocated
 // when it is stored, so a search with few hits touches little memory; what was allocated
 // for the places is kept for the next search.
 // Where a hit's record stands in the file, for the command line's JSON: the file offset
@@ -98,23 +98,28 @@ public:
     static constexpr int hitCapacity = 5001; // hits 0 to 5000
     static constexpr int relatedSlots = 21;  // related-term slots 0 to 20 per hit
     static constexpr int pictureSlots = 11;  // picture slots 0 to 10 per hit
+    // The rows that every reader of a hit shows (the window's lists, the command line's
+    // text, the exports): related-term slots 0 to 19 and picture slots 0 to 9. The last
+    // slot of each table is stored but never shown.
+    static constexpr int shownRelatedRows = relatedSlots - 1;
+    static constexpr int shownPictureRows = pictureSlots - 1;
 
     using RelatedLines = SlotColumn<relatedSlots>::Lines;
     using PictureLines = SlotColumn<pictureSlots>::Lines;
 
-    // Sets every place of every table to the empty text and kensu to 0.
+    // Sets every place of every table to the empty text and hitCount to 0.
     void empty();
-    // Sets kensu to 0 and leaves the places as they are: the window's new search screen,
+    // Sets hitCount to 0 and leaves the places as they are: the window's new search screen,
     // whose lists no longer show the hits.
-    void forgetHits() { kensu_ = 0; }
+    void forgetHits() { hitCount_ = 0; }
 
-    int kensu() const { return kensu_; }
+    int hitCount() const { return hitCount_; }
 
     // Checked reads: nullopt for a hit or slot outside the capacities (hit -1 included).
     std::optional<QString> title(int hit) const;
     std::optional<QString> body(int hit) const;
-    std::optional<QString> related(int hit, int slot) const;
-    std::optional<QString> picture(int hit, int slot) const;
+    std::optional<QString> relatedLine(int hit, int slot) const;
+    std::optional<QString> pictureLine(int hit, int slot) const;
 
     // The sink. beginRecord starts a record: its work lists are emptied. A record that is
     // taken as the next hit before its body is read (the headword search and the listing
@@ -126,33 +131,33 @@ public:
     // picture line, or a taken record beyond the capacity. That fails the search.
     bool putRelated(const QString &line);
     bool putPicture(const QString &line);
-    // Stores the record as hit kensu, with copies of title and body (the scans reuse their
-    // buffers) and its work lists, and advances kensu. The body is body followed by the
+    // Stores the record as hit hitCount, with copies of title and body (the scans reuse their
+    // buffers) and its work lists, and advances hitCount. The body is body followed by the
     // code page 932 bytes bodyRest, which are decoded only when the body is read. False
     // for a 5002nd hit, which fails the search.
     bool storeHit(const QString &title, const QString &body, std::string_view bodyRest = {},
                   HitOrigin origin = {});
-    // The origin that storeHit was given for a hit of 0 to kensu() - 1.
+    // The origin that storeHit was given for a hit of 0 to hitCount() - 1.
     HitOrigin origin(int hit) const
     {
         return hit >= 0 && size_t(hit) < origins_.size() ? origins_[size_t(hit)] : HitOrigin();
     }
 
-    HitColumn midasi;                // hit titles
-    HitColumn naiyou;                // hit bodies
-    SlotColumn<relatedSlots> kanren; // cross-reference lines per hit
-    SlotColumn<pictureSlots> gazou;  // picture lines per hit
+    HitColumn titles;                  // hit titles
+    HitColumn bodies;                  // hit bodies
+    SlotColumn<relatedSlots> related;  // cross-reference lines per hit
+    SlotColumn<pictureSlots> pictures; // picture lines per hit
 
 private:
     TextArena texts_; // the titles and bodies of the hits
     std::vector<HitOrigin> origins_;
     // The work lists of the record being read, and how many lines each holds.
-    RelatedLines kanren1;
-    PictureLines gazou1;
+    RelatedLines recordRelated_;
+    PictureLines recordPictures_;
     int relatedCount_ = 0;
     int pictureCount_ = 0;
     bool recordTaken_ = false;
-    int kensu_ = 0;
+    int hitCount_ = 0;
 };
 
 } // namespace dictionary

@@ -49,7 +49,7 @@ FailureDetail Scan::failure(const ResultTables *tables)
     } else if (ranOut_) {
         why.reason = Reason::EndOfFile;
         why.line = linesRead;
-    } else if (tables && tables->kensu() >= ResultTables::hitCapacity) {
+    } else if (tables && tables->hitCount() >= ResultTables::hitCapacity) {
         why.reason = Reason::TooManyHits;
         why.line = linesRead;
     } else {

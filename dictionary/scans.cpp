@@ -104,7 +104,7 @@ BodyEnd readTakenBody(Scan &scan, ResultTables &tables, std::string &rest, QStri
 // Each operation catches an allocation failure at its boundary and ends as a failed read
 // does: a file can hold a line or a record larger than the memory left.
 
-void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why)
+void titleLookup(const QString &path, QString &dictionaryTitle, FailureDetail *why)
 try {
     // The title line may stand anywhere: no record is read.
     Scan scan(path, passingOverPolicy);
@@ -121,7 +121,7 @@ try {
             continue;
         QString text = decodeCp932(line);
         if (text.contains(titleMark)) {
-            jisyomei = std::move(text);
+            dictionaryTitle = std::move(text);
             return;
         }
     }
@@ -459,7 +459,7 @@ void categoryListing(const QString &path, int code, ResultTables &tables, Failur
 
 std::vector<qint64> markerLines(const QString &path, const ResultTables &tables)
 {
-    std::vector<qint64> numbers(size_t(std::max(tables.kensu(), 0)), 0);
+    std::vector<qint64> numbers(size_t(std::max(tables.hitCount(), 0)), 0);
     LineReader reader;
     const OpenFile file(reader, path);
     if (!file)

@@ -9,8 +9,8 @@
 
 namespace dictionary {
 
-// How a search ended: completed with tables.kensu() hits (possibly 0), or failed. A failed
-// search leaves the tables as far as it had filled them, kensu counting those hits.
+// How a search ended: completed with tables.hitCount() hits (possibly 0), or failed. A failed
+// search leaves the tables as far as it had filled them, hitCount counting those hits.
 enum class Outcome { Completed, Failed };
 
 // Why a search failed, or why a listing or the title lookup stopped early: a detail for the
@@ -41,18 +41,18 @@ inline const QString manualFileName = QStringLiteral("quelvorajiten.txt");
 // Every operation opens the file at path, reads it from its first line and has it closed
 // again when it returns, on every path.
 
-// Sets jisyomei to the first line that contains "辞書". Keeps it when no line does, and
+// Sets dictionaryTitle to the first line that contains "辞書". Keeps it when no line does, and
 // also when the file cannot be opened or read.
 // Each operation comes in two forms: the window's, and one that also tells why through
 // why: the reason of a failure, or Reason::None when the run completed. Finding the line
 // number reads the file again, so it costs something only when the run fails.
 
-// Sets jisyomei to the first line that contains "辞書". Keeps it when no line does, and
+// Sets dictionaryTitle to the first line that contains "辞書". Keeps it when no line does, and
 // also when the file cannot be opened or read.
-void titleLookup(const QString &path, QString &jisyomei, FailureDetail *why);
-inline void titleLookup(const QString &path, QString &jisyomei)
+void titleLookup(const QString &path, QString &dictionaryTitle, FailureDetail *why);
+inline void titleLookup(const QString &path, QString &dictionaryTitle)
 {
-    titleLookup(path, jisyomei, nullptr);
+    titleLookup(path, dictionaryTitle, nullptr);
 }
 
 // Finds every record whose headword, two spaces and reading contain text.
@@ -89,7 +89,7 @@ inline void categoryListing(const QString &path, int code, ResultTables &tables)
 }
 
 // The line number of each hit's marker line, as the viewer counts lines, for hits 0 to
-// tables.kensu() - 1 of a search or listing of the file at path: it reads the file once
+// tables.hitCount() - 1 of a search or listing of the file at path: it reads the file once
 // more, up to the last hit. A hit whose line the file no longer reaches (it changed or
 // cannot be read) gets 0.
 std::vector<qint64> markerLines(const QString &path, const ResultTables &tables);

@@ -36,9 +36,28 @@ inline constexpr const char *fontSubstitutes[] = {"Noto Sans CJK JP", "Noto Sans
 // In the pointer column: the control keeps the pointer of its kind (I-beam in a text field).
 inline constexpr Qt::CursorShape ownPointer = Qt::CustomCursor;
 
+// What a control is for: the window keeps each control in a member of this name. The
+// design's own control names stay as the objectName, which tests and screen readers use.
+enum class Role {
+    versionLabel,    // the version line under the cover picture
+    titleLabel,      // the dictionary's title line
+    splitterBar,     // dragged to share the height between the hit list and the body
+    hitList,         // the titles of the hits
+    bodyView,        // the body of the hit read
+    trackingBar,     // follows the pointer while the splitter bar is dragged
+    coverPicture,    // the cover screen's picture
+    jumpField,       // never shown: a change of its text runs the jump search
+    relatedList,     // the related terms of the hit read
+    manualList,      // the manual's lines
+    bodySearchField, // the text of a body search
+    headwordField,   // the text of a headword search
+    pictureList,     // the picture lines of the hit read
+};
+
 struct Control
 {
-    const char *name;
+    const char *name; // objectName
+    Role role;
     Kind kind;
     int tabIndex; // place in the tab order; labels and -1 never take the focus
     double left;  // design place in twips, from the top-left corner under the menu bar
@@ -55,19 +74,26 @@ struct Control
 };
 
 // Rows in creation order, which is the stacking order from back to front: the labels and
-// the splitter bar lie beneath everything, and List4 in front covers the right-hand part
-// of List2 in body-search mode.
+// the splitter bar lie beneath everything, and pictureList in front covers the right-hand part
+// of relatedList in body-search mode.
 std::span<const Control> controls();
 
 // What a screen reader calls a control: its tooltip, or what it is where it has none. Null
 // for the labels, which a screen reader names by their caption.
 const char *accessibleName(const Control &control);
 
+enum class Command { HeadwordMode, BodySearchMode, Listing, Manual, Back, Quit };
+
 struct MenuCommand
 {
-    const char *name;
-    const char *caption; // "&" marks the access key
+    const char *name; // objectName
+    Command command;
+    int categoryCode;    // of a listing; its caption is the category's name and access key
+    const char *caption; // of any other command; "&" marks the access key
 };
+
+// A command's caption on the menu bar.
+QString menuCaption(const MenuCommand &command);
 
 // The thirteen commands, all directly on the menu bar, in this order.
 std::span<const MenuCommand> menuCommands();

@@ -4,12 +4,12 @@
 
 #include "dictionary/manualfile.h"
 #include "dictionary/scans.h"
-#include "mainwindow/borelamain.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
-#include "mainwindow/messagetexts.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/modelayout.h"
 #include "mainwindow/shownline.h"
+#include "viewer/readertexts.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,35 +26,37 @@ constexpr size_t bytesShown = 2 * (longestLineShown + 1);
 
 } // namespace
 
-void BORELAMAIN::MANYUAL_Click()
+void MainWindow::toggleManual()
 {
-    if (manyualmode != 1)
+    if (!manualShown)
         showManual();
     else
         hideManual();
 }
 
-void BORELAMAIN::showManual()
+void MainWindow::showManual()
 {
-    manyualmode = 1;
+    manualShown = true;
 
     // The keyboard scrolls the manual: the list takes the focus before the control that had
     // it is hidden, so that no hidden control keeps it, and so that the focus leaving the
     // cover picture (which shows the title label) comes before the title label is hidden.
-    List3->show();
-    List3->setFocus(Qt::OtherFocusReason);
-    for (QWidget *control : {static_cast<QWidget *>(Picture1), static_cast<QWidget *>(Picture2),
-                             static_cast<QWidget *>(Image2), static_cast<QWidget *>(Text1),
-                             static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3),
-                             static_cast<QWidget *>(Text4), static_cast<QWidget *>(List1),
-                             static_cast<QWidget *>(List2), static_cast<QWidget *>(List4),
-                             static_cast<QWidget *>(Label2)})
+    manualList->show();
+    manualList->setFocus(Qt::OtherFocusReason);
+    for (QWidget *control :
+         {static_cast<QWidget *>(coverPicture), static_cast<QWidget *>(trackingBar),
+          static_cast<QWidget *>(splitterBar), static_cast<QWidget *>(bodyView),
+          static_cast<QWidget *>(jumpField), static_cast<QWidget *>(bodySearchField),
+          static_cast<QWidget *>(headwordField), static_cast<QWidget *>(hitList),
+          static_cast<QWidget *>(relatedList), static_cast<QWidget *>(pictureList),
+          static_cast<QWidget *>(titleLabel)})
         control->hide();
-    return1->setEnabled(false);
+    backAction->setEnabled(false);
 
-    List3->setGeometry(modelayout::toPixels(modelayout::manualList(outerWidth(), outerHeight())));
-    List3->raise();
-    clearList(*List3);
+    manualList->setGeometry(
+        modelayout::toPixels(modelayout::manualList(outerWidth(), outerHeight())));
+    manualList->raise();
+    clearList(*manualList);
 
     QStringList rows;
     bool read = false;
@@ -67,19 +69,19 @@ void BORELAMAIN::showManual()
     if (rows.size() > mostLinesShown)
         rows.last() = lineCutMark;
     // The lines read before a failure stay in the list.
-    fillList(*List3, rows);
+    fillList(*manualList, rows);
     if (!read)
-        showError(manualMissing);
+        showError(readertexts::manualMissing);
 }
 
-void BORELAMAIN::hideManual()
+void MainWindow::hideManual()
 {
-    manyualmode = 0;
-    Picture1->show();
-    Picture2->hide();
-    Image2->hide();
-    List3->hide();
-    Label2->hide();
+    manualShown = false;
+    coverPicture->show();
+    trackingBar->hide();
+    splitterBar->hide();
+    manualList->hide();
+    titleLabel->hide();
     // As after startup: the focus rests on the cover picture, and leaving it shows the title.
-    Picture1->setFocus(Qt::OtherFocusReason);
+    coverPicture->setFocus(Qt::OtherFocusReason);
 }

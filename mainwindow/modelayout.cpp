@@ -39,11 +39,11 @@ QRect toPixels(const Place &place)
 CoverLayout coverLayout(double W, double H)
 {
     CoverLayout layout;
-    layout.Picture1 = {(W - coverPictureWidth) / 2, (H - coverPictureHeight) / 2 - 500,
-                       coverPictureWidth, coverPictureHeight};
-    layout.Label1 = {(W - versionLabelWidth) / 2,
-                     layout.Picture1.top + layout.Picture1.height + 200, versionLabelWidth,
-                     versionLabelHeight};
+    layout.coverPicture = {(W - coverPictureWidth) / 2, (H - coverPictureHeight) / 2 - 500,
+                           coverPictureWidth, coverPictureHeight};
+    layout.versionLabel = {(W - versionLabelWidth) / 2,
+                           layout.coverPicture.top + layout.coverPicture.height + 200,
+                           versionLabelWidth, versionLabelHeight};
     return layout;
 }
 
@@ -52,34 +52,35 @@ ModeLayout modeLayout(double W, double H, Variant variant, Report report)
     const bool body = variant == Variant::Body;
     ModeLayout layout;
 
-    layout.List1 = {360, 700, atLeastZero(W - 700), atLeastZero((H - 2500) / 2)};
-    const double list1Height = report(layout.List1.height);
+    layout.hitList = {360, 700, atLeastZero(W - 700), atLeastZero((H - 2500) / 2)};
+    const double reportedHitListHeight = report(layout.hitList.height);
 
-    layout.Text1.left = 360;
-    layout.Text1.top = 700 + list1Height + 60;
-    layout.Text1.height = atLeastZero(H - report(layout.Text1.top) - 2000);
-    layout.Text1.width = atLeastZero(W - 700);
-    const double text1Top = report(layout.Text1.top);
-    const double text1Height = report(layout.Text1.height);
+    layout.bodyView.left = 360;
+    layout.bodyView.top = 700 + reportedHitListHeight + 60;
+    layout.bodyView.height = atLeastZero(H - report(layout.bodyView.top) - 2000);
+    layout.bodyView.width = atLeastZero(W - 700);
+    const double bodyViewTop = report(layout.bodyView.top);
+    const double bodyViewHeight = report(layout.bodyView.height);
 
-    const double listsTop = 700 + list1Height + 60 + (H - text1Top - 2000);
-    const double listsHeight = atLeastZero(H - list1Height - text1Height - 1600);
-    layout.List2 = {360, listsTop, atLeastZero(body ? W - 1000 : (W - 700) / 2 - 10), listsHeight};
-    layout.List4 = {W / 2, listsTop, atLeastZero(body ? (W - 700) / 2 - 10 : (W - 700) / 2),
-                    listsHeight};
+    const double listsTop = 700 + reportedHitListHeight + 60 + (H - bodyViewTop - 2000);
+    const double listsHeight = atLeastZero(H - reportedHitListHeight - bodyViewHeight - 1600);
+    layout.relatedList = {360, listsTop, atLeastZero(body ? W - 1000 : (W - 700) / 2 - 10),
+                          listsHeight};
+    layout.pictureList = {W / 2, listsTop, atLeastZero(body ? (W - 700) / 2 - 10 : (W - 700) / 2),
+                          listsHeight};
 
-    layout.Image2 = {360, 700 + list1Height, atLeastZero(W - 700), 60};
-    layout.Picture2 = layout.Image2;
+    layout.splitterBar = {360, 700 + reportedHitListHeight, atLeastZero(W - 700), 60};
+    layout.trackingBar = layout.splitterBar;
     return layout;
 }
 
-double hitListHeight(int kensu, double H)
+double hitListHeight(int hitCount, double H)
 {
-    if (kensu < 4)
+    if (hitCount < 4)
         return 1100;
-    if (kensu < 8)
+    if (hitCount < 8)
         return 2100;
-    if (kensu < 11)
+    if (hitCount < 11)
         return 3200;
     return atLeastZero((H - 2500) / 2);
 }
@@ -87,11 +88,11 @@ double hitListHeight(int kensu, double H)
 UnderHitList underHitList(double L, double H, Report report)
 {
     UnderHitList under;
-    under.text1Top = 700 + L + 60;
-    under.text1Height = atLeastZero(H - report(under.text1Top) - 2000);
-    under.image2Top = 700 + L;
-    under.image2Height = 60;
-    under.picture2Top = 700 + L;
+    under.bodyViewTop = 700 + L + 60;
+    under.bodyViewHeight = atLeastZero(H - report(under.bodyViewTop) - 2000);
+    under.splitterBarTop = 700 + L;
+    under.splitterBarHeight = 60;
+    under.trackingBarTop = 700 + L;
     return under;
 }
 
@@ -100,26 +101,26 @@ Place trackingBar(double L, double Y, double W)
     return {360, 700 + L + Y, atLeastZero(W - 700), 60};
 }
 
-SplitterRelease splitterRelease(double idoutop, double W, double H, Report report)
+SplitterRelease splitterRelease(double dragTop, double W, double H, Report report)
 {
     SplitterRelease release;
-    release.idoutop = idoutop - 700 <= 1 ? 701 : idoutop;
+    release.dragTop = dragTop - 700 <= 1 ? 701 : dragTop;
 
-    release.List1 = {360, 700, atLeastZero(W - 700), release.idoutop - 700};
-    double L = report(release.List1.height);
-    release.Text1.left = 360;
-    release.Text1.top = 700 + L + 60;
+    release.hitList = {360, 700, atLeastZero(W - 700), release.dragTop - 700};
+    double L = report(release.hitList.height);
+    release.bodyView.left = 360;
+    release.bodyView.top = 700 + L + 60;
 
-    if (H - report(release.Text1.top) - 2000 <= 1) {
-        release.List1.height = atLeastZero((H - 2500) / 2);
-        L = report(release.List1.height);
-        release.Text1.top = 700 + L + 60;
+    if (H - report(release.bodyView.top) - 2000 <= 1) {
+        release.hitList.height = atLeastZero((H - 2500) / 2);
+        L = report(release.hitList.height);
+        release.bodyView.top = 700 + L + 60;
     }
 
-    release.Text1.height = atLeastZero(H - report(release.Text1.top) - 2000);
-    release.Text1.width = atLeastZero(W - 700);
-    release.Image2 = {360, 700 + L, atLeastZero(W - 700), 60};
-    release.Picture2 = release.Image2;
+    release.bodyView.height = atLeastZero(H - report(release.bodyView.top) - 2000);
+    release.bodyView.width = atLeastZero(W - 700);
+    release.splitterBar = {360, 700 + L, atLeastZero(W - 700), 60};
+    release.trackingBar = release.splitterBar;
     return release;
 }
 

@@ -52,12 +52,12 @@ constexpr double versionLabelHeight = 240;
 // the version label centred 200 twips under it. Both keep their design sizes.
 struct CoverLayout
 {
-    Place Picture1;
-    Place Label1;
+    Place coverPicture;
+    Place versionLabel;
 };
 CoverLayout coverLayout(double W, double H);
 
-// The two variants of the mode layout differ in the widths of List2 and List4 only.
+// The two variants of the mode layout differ in the widths of relatedList and pictureList only.
 enum class Variant { Headword, Body };
 
 // The mode layout of the three search screens. Each step reads what the controls of the
@@ -65,29 +65,29 @@ enum class Variant { Headword, Body };
 // as the list really stands. Sizes that a small window would make negative are 0.
 struct ModeLayout
 {
-    Place List1;
-    Place Text1;
-    Place List2;
-    Place List4;
-    Place Image2;
-    Place Picture2;
+    Place hitList;
+    Place bodyView;
+    Place relatedList;
+    Place pictureList;
+    Place splitterBar;
+    Place trackingBar;
 };
 ModeLayout modeLayout(double W, double H, Variant variant, Report report = asSet);
 
-// The hit list's height for kensu hits: 1100, 2100 or 3200 twips for up to 3, 7 or 10
+// The hit list's height for hitCount hits: 1100, 2100 or 3200 twips for up to 3, 7 or 10
 // hits; the mode layout's (H - 2500) / 2 for more.
-double hitListHeight(int kensu, double H);
+double hitListHeight(int hitCount, double H);
 
 // What lies under the hit list once it reports the height L: the body text box starts 60
 // twips under it and ends 2000 twips above the window's lower edge, the splitter bar and
 // the tracking bar fill the gap. Left edges and widths stay as they are.
 struct UnderHitList
 {
-    double text1Top = 0;
-    double text1Height = 0;
-    double image2Top = 0;
-    double image2Height = 0;
-    double picture2Top = 0;
+    double bodyViewTop = 0;
+    double bodyViewHeight = 0;
+    double splitterBarTop = 0;
+    double splitterBarHeight = 0;
+    double trackingBarTop = 0;
 };
 UnderHitList underHitList(double L, double H, Report report = asSet);
 
@@ -97,21 +97,21 @@ UnderHitList underHitList(double L, double H, Report report = asSet);
 // from the top of the client area. No limit applies while moving.
 Place trackingBar(double L, double Y, double W);
 
-// The release: the hit list takes the height from its top (700) down to idoutop, the last
+// The release: the hit list takes the height from its top (700) down to dragTop, the last
 // recorded top of the tracking bar, and the body text box, the splitter bar and the
 // tracking bar are laid out under it. Two guards: the list is never given less than
-// 1 twip (idoutop becomes 701), and where the body text box would be 1 twip high or less
+// 1 twip (dragTop becomes 701), and where the body text box would be 1 twip high or less
 // the list goes back to the mode layout's (H - 2500) / 2. The related-term and picture
 // lists are not moved.
 struct SplitterRelease
 {
-    double idoutop = 0; // after the first guard
-    Place List1;
-    Place Text1;
-    Place Image2;
-    Place Picture2;
+    double dragTop = 0; // after the first guard
+    Place hitList;
+    Place bodyView;
+    Place splitterBar;
+    Place trackingBar;
 };
-SplitterRelease splitterRelease(double idoutop, double W, double H, Report report = asSet);
+SplitterRelease splitterRelease(double dragTop, double W, double H, Report report = asSet);
 
 // The manual list over the whole window: 360, 200, W - 700 by H - 1220.
 Place manualList(double W, double H);

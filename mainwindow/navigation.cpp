@@ -1,13 +1,13 @@
 // Reading and navigation: the hit selection, the related-term selection, the jump field with
 // its jump search, and Back.
 
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 
 #include "dictionary/cp932.h"
 #include "dictionary/text.h"
 #include "mainwindow/listselection.h"
-#include "mainwindow/messagetexts.h"
 #include "mainwindow/shownline.h"
+#include "viewer/readertexts.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,9 +18,6 @@
 #include <optional>
 
 namespace {
-
-// The reading of a hit title stands between "《" and "》".
-constexpr QChar readingOpens = u'《';
 
 // A hit body counts each CR LF line break as two characters, while the body text box holds
 // each line break as one position: the box position of an offset into the body.
@@ -36,9 +33,9 @@ int boxPosition(const QString &body, qsizetype offset)
 
 } // namespace
 
-void BORELAMAIN::List1_Click()
+void MainWindow::showSelectedHit()
 {
-    const int i = selectedRow(*List1);
+    const int i = selectedRow(*hitList);
     // A hit's body is stored as its bytes and decoded here: a body of tens of megabytes may
     // need more memory than is left. Then the reader gets the failure message, as from a
     // search that ran out of memory, and the box shows no other hit's body.
@@ -52,88 +49,90 @@ void BORELAMAIN::List1_Click()
         if (!body || !title)
             return;
         shownBody = shownLines(*body);
-        if (honbunmode == 1)
-            t = dictionary::trimSpaces(dictionary::foldToCp932(kensakugo));
+        if (bodySearchMode)
+            t = dictionary::trimSpaces(dictionary::foldToCp932(searchText));
     } catch (const std::bad_alloc &) {
-        Text1->clear();
-        showError(readFailed);
+        bodyView->clear();
+        showError(readertexts::readFailed);
         return;
     }
-    Text1->setPlainText(shownBody);
+    bodyView->setPlainText(shownBody);
 
     // Every hit title holds "《": the text before it is the headword and one space.
-    const qsizetype p = title->indexOf(readingOpens);
-    Text4->setText(p < 0 ? *title : title->left(p));
-    if (genzai != Text4->text())
-        mae = genzai;
-    genzai = Text4->text();
-    if (!mae.isEmpty())
-        return1->setEnabled(true);
+    // Deliberate: the space stays, so the current term is the headword and one space.
+    const qsizetype p = title->indexOf(dictionary::readingOpen.trimmed());
+    headwordField->setText(p < 0 ? *title : title->left(p));
+    if (currentTerm != headwordField->text())
+        previousTerm = currentTerm;
+    currentTerm = headwordField->text();
+    if (!previousTerm.isEmpty())
+        backAction->setEnabled(true);
 
-    if (honbunmode == 1) {
+    if (bodySearchMode) {
         // The body search matches across line ends where the body has marks and breaks, so a
         // hit need not hold the search text. Then the related-term list, the picture list and
         // the jump field keep what they held, as the picture-row click expects.
         const qsizetype q = body->indexOf(t);
         if (q < 0)
             return;
-        Text1->setFocus();
+        bodyView->setFocus();
         // The box shows long lines cut: the text is selected where the box shows it, and
         // not at all when it stands only in the part of a line that was cut.
         const qsizetype shownAt = shownBody.indexOf(t);
         if (shownAt >= 0) {
-            QTextCursor selection(Text1->document());
+            QTextCursor selection(bodyView->document());
             selection.setPosition(boxPosition(shownBody, shownAt));
             selection.setPosition(boxPosition(shownBody, shownAt + t.size()),
                                   QTextCursor::KeepAnchor);
-            Text1->setTextCursor(selection);
-            Text1->ensureCursorVisible();
+            bodyView->setTextCursor(selection);
+            bodyView->ensureCursorVisible();
         }
     }
 
     fillRelatedAndPictureLists(i);
     // Emptying the jump field runs the jump search, which ends at once on the blank text.
-    Text2->setText(QString());
+    jumpField->setText(QString());
 }
 
-void BORELAMAIN::List2_Click()
+void MainWindow::followRelatedTerm()
 {
     // Right after a search no hit is selected and the list shows hit 0's related terms.
-    const int hit = std::max(selectedRow(*List1), 0);
-    const std::optional<QString> line = tables.related(hit, selectedRow(*List2));
+    const int hit = std::max(selectedRow(*hitList), 0);
+    const std::optional<QString> line = tables.relatedLine(hit, selectedRow(*relatedList));
     if (!line)
         return;
-    // The term follows the arrow: the first character goes, whatever it is.
-    Text2->setText(line->mid(1));
+    // Deliberate: the first character goes, whatever it is, as crossReferenceTerm cuts it.
+    jumpField->setText(dictionary::crossReferenceTerm(*line).toString());
 }
 
-void BORELAMAIN::Text2_Change()
+void MainWindow::jumpToTypedTerm()
 {
-    const QString T = Text2->text();
+    const QString T = jumpField->text();
     if (dictionary::isBlank(T))
         return;
-    bunrui = 0;
-    mae = genzai;
-    kensakugo = T;
-    Text4->setText(T);
+    listedCategory = 0;
+    previousTerm = currentTerm;
+    searchText = T;
+    headwordField->setText(T);
     // The search field changes, the layout does not: after a jump from body-search mode the
-    // body variant stays, with Text4 in Text3's place, and takes the focus if Text3 had it.
+    // body variant stays, with the headword field in the body-search field's place, and takes the
+    // focus if bodySearchField had it.
     const QPointer<QWidget> focused = focusWidget();
-    Text3->hide();
-    Text4->show();
-    handFocusOnIfHidden(focused, Text4);
-    genzai = Text4->text();
-    clearList(*List4);
+    bodySearchField->hide();
+    headwordField->show();
+    handFocusOnIfHidden(focused, headwordField);
+    currentTerm = headwordField->text();
+    clearList(*pictureList);
 
-    if (searchAndShow(dictionary::jumpSearch, T, Text2) == Shown::NothingFound) {
+    if (searchAndShow(dictionary::jumpSearch, T, jumpField) == Shown::NothingFound) {
         // After the reader has closed the warning.
-        Text2->clear();
-        Text1->clear();
-        Text4->clear();
+        jumpField->clear();
+        bodyView->clear();
+        headwordField->clear();
     }
 }
 
-void BORELAMAIN::return1_Click()
+void MainWindow::goBack()
 {
-    Text2->setText(mae);
+    jumpField->setText(previousTerm);
 }

@@ -1,9 +1,9 @@
 // The picture-row click, which opens the picture of a row of the picture list in the viewer.
 
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 
+#include "dictionary/recordformat.h"
 #include "mainwindow/listselection.h"
-#include "viewer/module1.h"
 #include "viewer/viewerlayout.h"
 
 #include <QEvent>
@@ -45,44 +45,42 @@ private:
     bool down_ = false;
 };
 
-// A picture line is "pic=" and the path: the path starts at the 5th character, whatever the
-// first four are.
-constexpr int pathStarts = 4;
-
 } // namespace
 
-void BORELAMAIN::connectPictureList()
+void MainWindow::connectPictureList()
 {
     // The reader's click on a row, also on the row already selected, and a selection moved
     // with the keys; not a selection that code makes.
-    const auto *mouse = new MouseButtonWatch(List4);
-    connect(List4, &QListWidget::clicked, this, &BORELAMAIN::List4_Click);
-    connect(List4, &QListWidget::itemSelectionChanged, this, [this, mouse] {
-        if (!mouse->isDown() && selectedRow(*List4) >= 0)
-            List4_Click();
+    const auto *mouse = new MouseButtonWatch(pictureList);
+    connect(pictureList, &QListWidget::clicked, this, &MainWindow::openSelectedPicture);
+    connect(pictureList, &QListWidget::itemSelectionChanged, this, [this, mouse] {
+        if (!mouse->isDown() && selectedRow(*pictureList) >= 0)
+            openSelectedPicture();
     });
 }
 
-void BORELAMAIN::List4_Click()
+void MainWindow::openSelectedPicture()
 {
     // Selecting hit 0 runs the hit selection at once, which as a rule refills the picture
     // list with hit 0's lines and leaves none of its rows selected.
-    if (selectedRow(*List1) < 0) {
-        if (List1->count() == 0)
+    if (selectedRow(*hitList) < 0) {
+        if (hitList->count() == 0)
             return;
-        List1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        hitList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     }
-    if (selectedRow(*List4) < 0) {
-        if (List4->count() == 0)
+    if (selectedRow(*pictureList) < 0) {
+        if (pictureList->count() == 0)
             return;
-        selectRowQuietly(*List4, 0);
+        selectRowQuietly(*pictureList, 0);
     }
 
-    const std::optional<QString> line = tables.picture(selectedRow(*List1), selectedRow(*List4));
+    const std::optional<QString> line =
+        tables.pictureLine(selectedRow(*hitList), selectedRow(*pictureList));
     if (!line)
         return;
-    Module1::gazoumei = line->mid(pathStarts);
-    if (Module1::gazoumei.isEmpty())
+    // Deliberate: the path starts at the 5th character, whatever the first four are.
+    picturePath = dictionary::picturePath(*line).toString();
+    if (picturePath.isEmpty())
         return;
-    pictureViewer_.openViewer(Module1::gazoumei, viewer::frameMarginsOf(*this));
+    pictureViewer_.openViewer(picturePath, viewer::frameMarginsOf(*this));
 }

@@ -6,7 +6,7 @@
 // from a press on the splitter bar to the release, every move and the release reach the
 // bar's handlers, also over other controls, over the tracking bar or outside the window.
 
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/modelayout.h"
 
 #include <QLabel>
@@ -16,38 +16,39 @@
 using modelayout::toPixels;
 using modelayout::toTwips;
 
-void BORELAMAIN::Image2_MouseDown(int, int, float, float)
+void MainWindow::startSplitterDrag()
 {
-    idou = 1;
-    Picture2->show(); // where the last layout left it: on the splitter bar
+    dragging = true;
+    trackingBar->show(); // where the last layout left it: on the splitter bar
     // The release works from the last recorded top. Recording it here too makes a press
     // and release without a move between them lay the list out where it already stands.
-    idoutop = static_cast<float>(toTwips(Picture2->y()));
+    dragTop = toTwips(trackingBar->y());
 }
 
-void BORELAMAIN::Image2_MouseMove(int, int, float, float Y)
+void MainWindow::followSplitterDrag(const QMouseEvent &mouse)
 {
-    if (idou != 1)
+    if (!dragging)
         return;
-    Picture2->raise();
-    const double L = toTwips(List1->height());
-    Picture2->setGeometry(toPixels(modelayout::trackingBar(L, Y, outerWidth())));
-    idoutop = static_cast<float>(toTwips(Picture2->y()));
+    trackingBar->raise();
+    const double L = toTwips(hitList->height());
+    const double Y = mouse.position().y() * modelayout::twipsPerPixel; // from the bar's top
+    trackingBar->setGeometry(toPixels(modelayout::trackingBar(L, Y, outerWidth())));
+    dragTop = toTwips(trackingBar->y());
 }
 
-void BORELAMAIN::Image2_MouseUp(int, int, float, float)
+void MainWindow::endSplitterDrag()
 {
-    idou = 0;
-    Picture2->hide();
+    dragging = false;
+    trackingBar->hide();
 
     // visiblePixels: a list given 1 twip keeps one pixel rather than rounding to none.
-    const auto layout = modelayout::splitterRelease(idoutop, outerWidth(), outerHeight(),
+    const auto layout = modelayout::splitterRelease(dragTop, outerWidth(), outerHeight(),
                                                     modelayout::visiblePixels);
-    idoutop = static_cast<float>(layout.idoutop);
-    QRect list = toPixels(layout.List1);
-    list.setHeight(toPixels(modelayout::visiblePixels(layout.List1.height)));
-    List1->setGeometry(list);
-    Text1->setGeometry(toPixels(layout.Text1));
-    Image2->setGeometry(toPixels(layout.Image2));
-    Picture2->setGeometry(toPixels(layout.Picture2));
+    dragTop = layout.dragTop;
+    QRect list = toPixels(layout.hitList);
+    list.setHeight(toPixels(modelayout::visiblePixels(layout.hitList.height)));
+    hitList->setGeometry(list);
+    bodyView->setGeometry(toPixels(layout.bodyView));
+    splitterBar->setGeometry(toPixels(layout.splitterBar));
+    trackingBar->setGeometry(toPixels(layout.trackingBar));
 }

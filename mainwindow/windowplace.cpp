@@ -2,7 +2,7 @@
 // it opens on holds them, otherwise the largest size that the screen's available area holds,
 // wholly inside it; and the cover picture drawn for the screen's density.
 
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 
 #include "mainwindow/controldesign.h"
 #include "viewer/screenplace.h"
@@ -22,12 +22,12 @@ namespace {
 // The cover picture is drawn at its own size and at twice it, for screens whose pixels are
 // denser than the design's (a scale of more than 1); the larger is shown at the logical size
 // of the smaller, so the cover keeps its place and size at every scale.
-const QString coverPicture = QStringLiteral(":/mainwindow/cover.jpg");
-const QString denseCoverPicture = QStringLiteral(":/mainwindow/cover@2x.jpg");
+const QString coverResource = QStringLiteral(":/mainwindow/cover.jpg");
+const QString denseCoverResource = QStringLiteral(":/mainwindow/cover@2x.jpg");
 
 } // namespace
 
-void BORELAMAIN::openOnScreen(const QMargins &frameMargins)
+void MainWindow::openOnScreen(const QMargins &frameMargins)
 {
     const QPoint designPlace(toPixels(controldesign::windowLeft),
                              toPixels(controldesign::windowTop));
@@ -42,7 +42,7 @@ void BORELAMAIN::openOnScreen(const QMargins &frameMargins)
     resize(screenplace::clientSize(frame, frameMargins));
 }
 
-void BORELAMAIN::setPlaceAdjuster(PlaceAdjuster adjuster)
+void MainWindow::setPlaceAdjuster(PlaceAdjuster adjuster)
 {
     placeAdjuster_ = std::move(adjuster);
     openOnScreen(viewer::frameMarginsOf(*this));
@@ -51,7 +51,7 @@ void BORELAMAIN::setPlaceAdjuster(PlaceAdjuster adjuster)
 // The window's frame is known only once the window system has framed the shown window: the
 // first time it is, the window is fitted again with it, and a cover screen that the new size
 // moved is laid out again. Deliberate: only this once; a reader's own resizing moves nothing.
-void BORELAMAIN::fitOnceFramed()
+void MainWindow::fitOnceFramed()
 {
     if (framedFit_ || !isVisible())
         return;
@@ -61,28 +61,28 @@ void BORELAMAIN::fitOnceFramed()
     framedFit_ = true;
     const QSize before = frameGeometry().size();
     openOnScreen(frameMargins);
-    if (frameGeometry().size() != before && Picture1->isVisibleTo(this) &&
-        !List1->isVisibleTo(this))
+    if (frameGeometry().size() != before && coverPicture->isVisibleTo(this) &&
+        !hitList->isVisibleTo(this))
         placeCover();
 }
 
-void BORELAMAIN::showCoverForDensity()
+void MainWindow::showCoverForDensity()
 {
     const bool dense = devicePixelRatioF() > 1;
-    if (dense == denseCover_ && !Picture1->pixmap().isNull())
+    if (dense == denseCover_ && !coverPicture->pixmap().isNull())
         return;
-    QPixmap cover(dense ? denseCoverPicture : coverPicture);
+    QPixmap cover(dense ? denseCoverResource : coverResource);
     cover.setDevicePixelRatio(dense ? 2 : 1);
-    Picture1->setPixmap(cover);
+    coverPicture->setPixmap(cover);
     denseCover_ = dense;
 }
 
-bool BORELAMAIN::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
         if (QWindow *window = windowHandle(); window && !screenWatched_) {
-            connect(window, &QWindow::screenChanged, this, &BORELAMAIN::showCoverForDensity);
+            connect(window, &QWindow::screenChanged, this, &MainWindow::showCoverForDensity);
             screenWatched_ = true;
         }
         showCoverForDensity();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/readertexts.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -9,7 +11,7 @@ class QWidget;
 
 // How the program tells the reader something: a modal box with one OK button. The main
 // window and the picture viewer share this one type; it lives with the viewer, the library
-// the window builds on, as Module1 does.
+// the window builds on.
 
 struct Message
 {
@@ -20,9 +22,6 @@ struct Message
     bool operator==(const Message &) const = default;
 };
 
-// The title of every error box; a warning has an empty title.
-inline const QString errorTitle = QStringLiteral("エラー");
-
 inline Message warningMessage(const QString &text)
 {
     return {QMessageBox::Warning, QString(), text};
@@ -30,7 +29,7 @@ inline Message warningMessage(const QString &text)
 
 inline Message errorMessage(const QString &text)
 {
-    return {QMessageBox::NoIcon, errorTitle, text};
+    return {QMessageBox::NoIcon, readertexts::errorTitle, text};
 }
 
 // Where the window and the viewer send their messages, with the window the box belongs

@@ -1,6 +1,6 @@
 #include "viewer/viewerhost.h"
 
-#include "viewer/syasin.h"
+#include "viewer/pictureviewer.h"
 
 #include <memory>
 
@@ -19,8 +19,9 @@ ViewerHost::~ViewerHost()
 bool ViewerHost::openViewer(const QString &picturePath, const QMargins &frameMargins)
 {
     closeViewer();
-    auto viewer = std::make_unique<syasin>(picturePath, frameMargins, showMessage_, messageParent_);
-    if (!viewer->Form_Load())
+    auto viewer =
+        std::make_unique<PictureViewer>(picturePath, frameMargins, showMessage_, messageParent_);
+    if (!viewer->load())
         return false;
     viewer_ = viewer.release();
     viewer_->show();
@@ -34,7 +35,7 @@ void ViewerHost::closeViewer()
     delete viewer_.data();
 }
 
-syasin *ViewerHost::viewer() const
+PictureViewer *ViewerHost::viewer() const
 {
     // A viewer the reader has closed is hidden until its deletion comes round.
     return viewer_ && !viewer_->isHidden() ? viewer_.data() : nullptr;

@@ -7,7 +7,7 @@
 
 namespace viewer {
 
-class syasin;
+class PictureViewer;
 
 // Keeps at most one viewer window open. The viewers it opens belong to it: they go when it
 // goes, and a reader closing one deletes it.
@@ -33,12 +33,12 @@ public:
     void closeViewer();
 
     // The open viewer, or null.
-    syasin *viewer() const;
+    PictureViewer *viewer() const;
 
 private:
     MessageSink showMessage_;
     QWidget *messageParent_;
-    QPointer<syasin> viewer_;
+    QPointer<PictureViewer> viewer_;
 };
 
 } // namespace viewer

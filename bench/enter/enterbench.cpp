@@ -5,7 +5,7 @@
 //   enterbench JTNTOOL ROUNDS NAME FILE TEXT [NAME FILE TEXT ...]
 
 #include "dictionary/scans.h"
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
 
     QDir::setCurrent(cases.front().folder->path());
     int messages = 0;
-    BORELAMAIN window([&](QWidget *, const Message &) { ++messages; });
+    MainWindow window([&](QWidget *, const Message &) { ++messages; });
     window.show();
     QApplication::processEvents();
     window.findChild<QAction *>("SERCH")->trigger();
@@ -94,20 +94,20 @@ int main(int argc, char *argv[])
             QApplication::sendEvent(field, &press);
             QApplication::processEvents();
             c.handler.push_back(milliseconds(timer));
-            if (hitList->count() != window.resultTables().kensu() || messages != 0) {
+            if (hitList->count() != window.resultTables().hitCount() || messages != 0) {
                 std::fprintf(stderr, "enterbench: %s: the handler showed %d rows and %d messages\n",
                              qPrintable(c.name), hitList->count(), messages);
                 return 1;
             }
-            c.hits = window.resultTables().kensu();
+            c.hits = window.resultTables().hitCount();
 
             timer.start();
             const auto outcome =
                 dictionary::headwordSearch(dictionary::dictionaryFileName, c.text, tables);
             c.engine.push_back(milliseconds(timer));
-            if (outcome != dictionary::Outcome::Completed || tables.kensu() != c.hits) {
+            if (outcome != dictionary::Outcome::Completed || tables.hitCount() != c.hits) {
                 std::fprintf(stderr, "enterbench: %s: the engine found %d hits\n",
-                             qPrintable(c.name), int(tables.kensu()));
+                             qPrintable(c.name), int(tables.hitCount()));
                 return 1;
             }
 

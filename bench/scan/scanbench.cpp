@@ -84,10 +84,10 @@ int main(int argc, char **argv)
         for (size_t t = 0; t < texts.size(); ++t) {
             headwordTimes[t].push_back(
                 seconds([&] { dictionary::headwordSearch(path, texts[t], *tables); }));
-            headwordHits[t] = tables->kensu();
+            headwordHits[t] = tables->hitCount();
             bodyTimes[t].push_back(
                 seconds([&] { dictionary::bodySearch(path, texts[t], *tables); }));
-            bodyHits[t] = tables->kensu();
+            bodyHits[t] = tables->hitCount();
         }
     }
     const double read = median(readTimes);

@@ -236,9 +236,6 @@ constexpr Entry table[] = {
     {Text::UnknownCategoryAlone,
      u"'%1' is not a category letter; the seven are %2: every scan passes over this line as a "
      u"line outside any record"},
-    {Text::CategoryLetters,
-     u"Y (terms), G (books), H (headquarters), P (persons), C (churches), K (other) and D "
-     u"(place names)"},
     // byte-order-mark
     {Text::ByteOrderMark,
      u"the file starts with a UTF-8 byte-order mark (the bytes EF BB BF), which code page 932 "
@@ -419,6 +416,18 @@ QString recordName(const QString &headword, qint64 line)
     if (headword.isEmpty())
         return say(Text::RecordAt, lineNumber(line));
     return say(Text::RecordNamed, quoted(headword), lineNumber(line));
+}
+
+QString categoryLetters()
+{
+    QStringList named;
+    for (const Category &c : categories) {
+        if (c.letter != '\0')
+            named << QStringLiteral("%1 (%2)").arg(QChar(c.letter),
+                                                   QString::fromLatin1(c.englishName));
+    }
+    const QString last = named.takeLast();
+    return named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QString listingNames(const std::vector<int> &codes)

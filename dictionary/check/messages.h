@@ -125,7 +125,6 @@ enum class Text {
     // unknown-category
     UnknownCategoryLost,
     UnknownCategoryAlone,
-    CategoryLetters,
     // byte-order-mark
     ByteOrderMark,
     // manual-missing, manual-read-error
@@ -225,6 +224,9 @@ QString recordName(const QString &headword, qint64 line);
 
 // The listings of the given category codes (8: all categories) as a message names them.
 QString listingNames(const std::vector<int> &codes);
+// The seven marker letters with their English names: "Y (terms), G (books), ... and D
+// (place names)".
+QString categoryLetters();
 
 // A byte as messages show it: 0x8E.
 QString hexByte(unsigned char b);

@@ -196,7 +196,7 @@ void RecordPass::endFalseRecord(bool recordFollows)
     if (lostEntry && lost_.size() < lostKept)
         lost_.push_back({f.line, f.headword, f.headword + headwordKeySeparator + f.reading});
     if (f.letter) {
-        const QString letters = say(Text::CategoryLetters);
+        const QString letters = categoryLetters();
         if (lostEntry) {
             add(Severity::Error, FindingCode::UnknownCategory, f.line,
                 say(Text::UnknownCategoryLost, f.letter, letters, quoted(f.headword)));

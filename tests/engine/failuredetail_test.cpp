@@ -146,7 +146,7 @@ TEST(FailureDetail, TellsWhyAndWhere)
         const fixtures::Result without =
             fixtures::run(c.op, path, QString::fromUtf8(c.text), c.category, *plain);
         EXPECT_EQ(without.outcome, outcome) << c.name;
-        EXPECT_EQ(plain->kensu(), tables->kensu()) << c.name;
+        EXPECT_EQ(plain->hitCount(), tables->hitCount()) << c.name;
     }
 }
 
@@ -175,11 +175,11 @@ TEST(FailureDetail, FilesThatCannotBeRead)
             EXPECT_EQ(why.error, c.error) << c.path.toStdString();
             EXPECT_EQ(why.line, 0);
         }
-        QString jisyomei = u"kept"_qs;
+        QString dictionaryTitle = u"kept"_qs;
         FailureDetail why;
-        dictionary::titleLookup(c.path, jisyomei, &why);
+        dictionary::titleLookup(c.path, dictionaryTitle, &why);
         EXPECT_STREQ(reasonName(why.reason), reasonName(c.reason)) << c.path.toStdString();
-        EXPECT_EQ(jisyomei, u"kept"_qs);
+        EXPECT_EQ(dictionaryTitle, u"kept"_qs);
     }
 }
 
@@ -188,10 +188,10 @@ TEST(FailureDetail, TitleLookupWithoutTitleLineCompletes)
     QTemporaryDir dir;
     const QString path = dir.filePath("quelvora.jtn");
     fixtures::writeFile(path, "Y\r\nw\r\nr\r\n/\r\n*end\r\n");
-    QString jisyomei;
+    QString dictionaryTitle;
     FailureDetail why;
     why.reason = Reason::EndOfFile;
-    dictionary::titleLookup(path, jisyomei, &why);
+    dictionary::titleLookup(path, dictionaryTitle, &why);
     EXPECT_STREQ(reasonName(why.reason), "None");
-    EXPECT_TRUE(jisyomei.isEmpty());
+    EXPECT_TRUE(dictionaryTitle.isEmpty());
 }

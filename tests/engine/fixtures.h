@@ -97,8 +97,8 @@ inline Result run(Op op, const QString &path, const QString &text, int category,
         break;
     }
     Result r{outcome, {}};
-    for (int h = 0; h < tables.kensu(); ++h)
-        r.titles << tables.midasi[h];
+    for (int h = 0; h < tables.hitCount(); ++h)
+        r.titles << tables.titles[h];
     return r;
 }
 

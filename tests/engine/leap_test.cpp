@@ -198,13 +198,13 @@ protected:
         const std::string label =
             std::string(what) + ", " + search + " search for " + text.toStdString();
         ASSERT_EQ(outcome, expected.outcome) << label;
-        ASSERT_EQ(size_t(tables->kensu()), expected.hits.size()) << label;
-        for (int h = 0; h < tables->kensu(); ++h) {
+        ASSERT_EQ(size_t(tables->hitCount()), expected.hits.size()) << label;
+        for (int h = 0; h < tables->hitCount(); ++h) {
             const model::Hit &hit = expected.hits[size_t(h)];
-            ASSERT_EQ(tables->midasi[h], hit.title) << label << ", hit " << h;
-            ASSERT_EQ(tables->naiyou[h], hit.body) << label << ", hit " << h;
-            ASSERT_EQ(tables->kanren[h], hit.related) << label << ", hit " << h;
-            ASSERT_EQ(tables->gazou[h], hit.pictures) << label << ", hit " << h;
+            ASSERT_EQ(tables->titles[h], hit.title) << label << ", hit " << h;
+            ASSERT_EQ(tables->bodies[h], hit.body) << label << ", hit " << h;
+            ASSERT_EQ(tables->related[h], hit.related) << label << ", hit " << h;
+            ASSERT_EQ(tables->pictures[h], hit.pictures) << label << ", hit " << h;
         }
     }
 

@@ -94,19 +94,19 @@ TEST_F(ScansTest, HitTitleBodyAndSlots)
         const Result r = run(op, op == Op::List ? "8" : u"星"_qs);
         ASSERT_EQ(r.outcome, Outcome::Completed);
         ASSERT_EQ(r.titles.value(0), title("星環", "せいかん"));
-        EXPECT_EQ(tables->naiyou[0], u"【星環】 《 せいかん 》\r\n\r\n第一段。\r\n\r\n\r\n\r\n"
+        EXPECT_EQ(tables->bodies[0], u"【星環】 《 せいかん 》\r\n\r\n第一段。\r\n\r\n\r\n\r\n"
                                      u"第二段。\r\n\r\n\r\n"_qs);
-        EXPECT_EQ(tables->kanren[0][0], u"→光の門"_qs);
+        EXPECT_EQ(tables->related[0][0], u"→光の門"_qs);
         // A line with both marks is a cross-reference line, never a picture line.
-        EXPECT_EQ(tables->kanren[0][1], u"前→後 pic=x.png"_qs);
-        EXPECT_EQ(tables->gazou[0][0], u"pic=img/a.png"_qs);
-        EXPECT_EQ(tables->gazou[0][1], u"本文 pic=b.jpg"_qs);
-        EXPECT_TRUE(tables->kanren[0][2].isEmpty());
-        EXPECT_TRUE(tables->gazou[0][2].isEmpty());
+        EXPECT_EQ(tables->related[0][1], u"前→後 pic=x.png"_qs);
+        EXPECT_EQ(tables->pictures[0][0], u"pic=img/a.png"_qs);
+        EXPECT_EQ(tables->pictures[0][1], u"本文 pic=b.jpg"_qs);
+        EXPECT_TRUE(tables->related[0][2].isEmpty());
+        EXPECT_TRUE(tables->pictures[0][2].isEmpty());
     }
     // An empty headword and reading.
     ASSERT_EQ(run(Op::List, "2").titles, QStringList{u" 《  》"_qs});
-    EXPECT_EQ(tables->naiyou[0], u"【】 《  》\r\n\r\n"_qs);
+    EXPECT_EQ(tables->bodies[0], u"【】 《  》\r\n\r\n"_qs);
 }
 
 // A body is decoded line by line: a lead byte at the end of a line, before the CR, is one
@@ -138,9 +138,9 @@ TEST_F(ScansTest, BodyLinesAreDecodedEachOnItsOwn)
         const Result r = run(op, op == Op::List ? "8" : u"星"_qs);
         ASSERT_EQ(r.outcome, Outcome::Completed) << int(op);
         ASSERT_EQ(r.titles.size(), 1) << int(op);
-        EXPECT_EQ(tables->naiyou[0], expected) << int(op);
-        EXPECT_TRUE(tables->kanren[0][0].isEmpty()) << int(op);
-        EXPECT_TRUE(tables->gazou[0][0].isEmpty()) << int(op);
+        EXPECT_EQ(tables->bodies[0], expected) << int(op);
+        EXPECT_TRUE(tables->related[0][0].isEmpty()) << int(op);
+        EXPECT_TRUE(tables->pictures[0][0].isEmpty()) << int(op);
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(ScansTest, WhatEachSearchFinds)
     write(
         file(join({{titleLine}, record("G", "書", "しょ", {"Y", "/ ", "／", "本文"}), {"*end"}})));
     EXPECT_EQ(run(Op::List, "1").titles, QStringList{y});
-    EXPECT_EQ(tables->naiyou[0], u"【/ 】 《 ／ 》\r\n\r\n本文\r\n"_qs);
+    EXPECT_EQ(tables->bodies[0], u"【/ 】 《 ／ 》\r\n\r\n本文\r\n"_qs);
     EXPECT_TRUE(run(Op::List, "8").titles.size() == 1);
 }
 
@@ -366,7 +366,7 @@ TEST_F(ScansTest, FileEndAndBrokenRecords)
     write(
         file(join({{titleLine}, record("Y", "甲", "こう", {"*end"}), record("Y", "乙", "おつ")})));
     run(Op::List, "1");
-    EXPECT_EQ(tables->naiyou[0], u"【甲】 《 こう 》\r\n\r\n*end\r\n"_qs);
+    EXPECT_EQ(tables->bodies[0], u"【甲】 《 こう 》\r\n\r\n*end\r\n"_qs);
     QFile::remove(path);
     EXPECT_EQ(run(Op::List, "8").titles, QStringList{});
     EXPECT_EQ(run(Op::Body, "x").outcome, Outcome::Failed);
@@ -393,8 +393,8 @@ TEST_F(ScansTest, SlotCapacities)
     for (Op op : {Op::Headword, Op::Body, Op::List}) {
         const Result r = run(op, op == Op::List ? "8" : u"甲"_qs, dict(21, 11, "甲"));
         EXPECT_EQ(r.outcome, Outcome::Completed);
-        EXPECT_EQ(tables->kanren[0][20], u"→語20"_qs);
-        EXPECT_EQ(tables->gazou[0][10], u"pic=p10"_qs);
+        EXPECT_EQ(tables->related[0][20], u"→語20"_qs);
+        EXPECT_EQ(tables->pictures[0][10], u"pic=p10"_qs);
     }
     struct Case
     {
@@ -402,7 +402,7 @@ TEST_F(ScansTest, SlotCapacities)
         Op op;
         const char *text;
         Outcome outcome;
-        int kensu;
+        int hitCount;
     };
     const std::vector<Case> cases = {
         {22, 0, Op::Headword, "甲", Outcome::Failed, 0},
@@ -416,16 +416,16 @@ TEST_F(ScansTest, SlotCapacities)
     for (const Case &c : cases) {
         const Result r = run(c.op, QString::fromUtf8(c.text), dict(c.xrefs, c.pics, "甲"));
         EXPECT_EQ(r.outcome, c.outcome) << c.xrefs << " " << c.pics << " " << c.text;
-        EXPECT_EQ(tables->kensu(), c.kensu) << c.xrefs << " " << c.pics << " " << c.text;
+        EXPECT_EQ(tables->hitCount(), c.hitCount) << c.xrefs << " " << c.pics << " " << c.text;
     }
     // The next search leaves no slot of the earlier one behind.
     run(Op::Headword, u"甲"_qs, dict(21, 11, "甲"));
     run(Op::Headword, u"甲"_qs, dict(2, 2, "甲"));
-    EXPECT_EQ(tables->kanren[0][1], u"→語1"_qs);
+    EXPECT_EQ(tables->related[0][1], u"→語1"_qs);
     for (int s = 2; s < ResultTables::relatedSlots; ++s)
-        EXPECT_TRUE(tables->kanren[0][s].isEmpty()) << s;
+        EXPECT_TRUE(tables->related[0][s].isEmpty()) << s;
     for (int s = 2; s < ResultTables::pictureSlots; ++s)
-        EXPECT_TRUE(tables->gazou[0][s].isEmpty()) << s;
+        EXPECT_TRUE(tables->pictures[0][s].isEmpty()) << s;
 }
 
 TEST_F(ScansTest, HitCapacityAndEmptying)
@@ -438,31 +438,31 @@ TEST_F(ScansTest, HitCapacityAndEmptying)
         return bytes + "*end\r\n";
     };
     EXPECT_EQ(run(Op::Headword, u"同名"_qs, many(5001)).outcome, Outcome::Completed);
-    EXPECT_EQ(tables->kensu(), 5001);
-    EXPECT_EQ(tables->kanren[5000][0], u"→他"_qs);
+    EXPECT_EQ(tables->hitCount(), 5001);
+    EXPECT_EQ(tables->related[5000][0], u"→他"_qs);
     EXPECT_EQ(run(Op::Body, u"本文"_qs, many(5002)).outcome, Outcome::Failed);
-    EXPECT_EQ(tables->kensu(), 5001);
+    EXPECT_EQ(tables->hitCount(), 5001);
     EXPECT_EQ(run(Op::Headword, u"同名"_qs, many(5002)).outcome, Outcome::Failed);
-    EXPECT_EQ(tables->kensu(), 5001);
+    EXPECT_EQ(tables->hitCount(), 5001);
     // The listing is cut at 5001 hits and reports no failure.
     EXPECT_EQ(run(Op::List, "1", many(5003)).outcome, Outcome::Completed);
-    EXPECT_EQ(tables->kensu(), 5001);
+    EXPECT_EQ(tables->hitCount(), 5001);
 
     // A smaller search leaves nothing of the large one in any place.
     write(file(join({{titleLine}, record("Y", "一", "いち"), {"*end"}})));
     run(Op::Headword, u"一"_qs);
-    EXPECT_EQ(tables->kensu(), 1);
+    EXPECT_EQ(tables->hitCount(), 1);
     for (int h = 1; h < ResultTables::hitCapacity; ++h) {
-        ASSERT_TRUE(tables->midasi[h].isEmpty() && tables->naiyou[h].isEmpty()) << h;
-        for (const QString &s : tables->kanren[h].toArray())
+        ASSERT_TRUE(tables->titles[h].isEmpty() && tables->bodies[h].isEmpty()) << h;
+        for (const QString &s : tables->related[h].toArray())
             ASSERT_TRUE(s.isEmpty()) << h;
-        for (const QString &s : tables->gazou[h].toArray())
+        for (const QString &s : tables->pictures[h].toArray())
             ASSERT_TRUE(s.isEmpty()) << h;
     }
-    EXPECT_EQ(tables->related(-1, 0), std::nullopt);
-    EXPECT_EQ(tables->picture(0, 11), std::nullopt);
+    EXPECT_EQ(tables->relatedLine(-1, 0), std::nullopt);
+    EXPECT_EQ(tables->pictureLine(0, 11), std::nullopt);
     EXPECT_EQ(tables->title(5001), std::nullopt);
-    EXPECT_EQ(tables->body(0), tables->naiyou[0]);
+    EXPECT_EQ(tables->body(0), tables->bodies[0]);
 }
 
 // The tables keep their texts in blocks of a few megabytes that the next search reuses: a
@@ -478,19 +478,19 @@ TEST_F(ScansTest, LargeAndManyTextsAcrossSearches)
                              {std::string(size_t(1000 + i % 7), 'y')}));
     bytes += "*end\r\n";
     ASSERT_EQ(run(Op::List, "8", bytes).outcome, Outcome::Completed);
-    ASSERT_EQ(tables->kensu(), 3001);
-    EXPECT_TRUE(tables->naiyou[0] == u"【長文】 《 ちょうぶん 》\r\n\r\n前\r\n"_qs +
+    ASSERT_EQ(tables->hitCount(), 3001);
+    EXPECT_TRUE(tables->bodies[0] == u"【長文】 《 ちょうぶん 》\r\n\r\n前\r\n"_qs +
                                          QString::fromLatin1(longLine) + u"\r\n後\r\n"_qs);
     for (int i = 0; i < 3000; i += 499) {
-        EXPECT_EQ(tables->midasi[i + 1], u"短文%1 《 たんぶん 》"_qs.arg(i)) << i;
-        EXPECT_TRUE(tables->naiyou[i + 1].endsWith(QString(1000 + i % 7, u'y') + u"\r\n"_qs)) << i;
+        EXPECT_EQ(tables->titles[i + 1], u"短文%1 《 たんぶん 》"_qs.arg(i)) << i;
+        EXPECT_TRUE(tables->bodies[i + 1].endsWith(QString(1000 + i % 7, u'y') + u"\r\n"_qs)) << i;
     }
 
     // A smaller search over the same blocks.
     ASSERT_EQ(run(Op::Headword, u"短文2999"_qs).outcome, Outcome::Completed);
-    ASSERT_EQ(tables->kensu(), 1);
-    EXPECT_EQ(tables->midasi[0], u"短文2999 《 たんぶん 》"_qs);
-    EXPECT_TRUE(tables->naiyou[1].isEmpty());
+    ASSERT_EQ(tables->hitCount(), 1);
+    EXPECT_EQ(tables->titles[0], u"短文2999 《 たんぶん 》"_qs);
+    EXPECT_TRUE(tables->bodies[1].isEmpty());
 }
 
 TEST_F(ScansTest, TitleLookup)
@@ -508,16 +508,16 @@ TEST_F(ScansTest, TitleLookup)
     };
     for (const Case &c : cases) {
         write(file(c.lines));
-        QString jisyomei = u"元の題"_qs;
-        dictionary::titleLookup(path, jisyomei);
-        EXPECT_EQ(jisyomei, c.expected);
+        QString dictionaryTitle = u"元の題"_qs;
+        dictionary::titleLookup(path, dictionaryTitle);
+        EXPECT_EQ(dictionaryTitle, c.expected);
     }
     QFile::remove(path);
-    QString jisyomei = u"元の題"_qs;
-    dictionary::titleLookup(path, jisyomei);
-    EXPECT_EQ(jisyomei, u"元の題"_qs);
-    dictionary::titleLookup(dir.path(), jisyomei); // a directory
-    EXPECT_EQ(jisyomei, u"元の題"_qs);
+    QString dictionaryTitle = u"元の題"_qs;
+    dictionary::titleLookup(path, dictionaryTitle);
+    EXPECT_EQ(dictionaryTitle, u"元の題"_qs);
+    dictionary::titleLookup(dir.path(), dictionaryTitle); // a directory
+    EXPECT_EQ(dictionaryTitle, u"元の題"_qs);
 }
 
 // The body search passes over records without decoding them when their bytes cannot hold

@@ -127,7 +127,7 @@ Result headwordSearch(const std::vector<QString> &lines, const QString &text)
             } while (line != recordEnd);
             continue;
         }
-        // The record's lines go straight into the places of hit kensu, which must exist.
+        // The record's lines go straight into the places of hit hitCount, which must exist.
         const bool placeExists = r.hits.size() < size_t(ResultTables::hitCapacity);
         Hit hit;
         hit.body = bodyHeader(headword, reading);
@@ -175,7 +175,7 @@ Result bodySearch(const std::vector<QString> &lines, const QString &text)
             return r;
         if (!in.read(headword) || !in.read(reading))
             return failed(r);
-        Hit hit; // holds the work lists kanren1 and gazou1 until the record is tested
+        Hit hit; // holds the work lists of related and picture lines until the record is tested
         hit.body = bodyHeader(headword, reading);
         QString joined;
         int related = 0, pictures = 0;

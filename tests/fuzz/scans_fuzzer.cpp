@@ -1,7 +1,7 @@
 // The five operations on arbitrary bytes, each held to the plain statement of its scan in
-// modelscans.h and to what must hold whatever the file holds: kensu within 0 to 5001, the
-// hits 0 to kensu - 1 exactly the model's (titles, bodies, every related-term and picture
-// slot), no title or body stored beyond kensu, every title ending with "》", and the file
+// modelscans.h and to what must hold whatever the file holds: hitCount within 0 to 5001, the
+// hits 0 to hitCount - 1 exactly the model's (titles, bodies, every related-term and picture
+// slot), no title or body stored beyond hitCount, every title ending with "》", and the file
 // closed again. One set of result tables serves every run, as in the viewer, so a run
 // that leaves something of an earlier one behind shows too. And what the checker promises
 // its authors: a file in which it finds no error (and no listing cut at the tables'
@@ -102,22 +102,22 @@ int markerLines(const std::vector<QString> &lines)
 void compare(const char *operation, const ResultTables &tables, Outcome outcome,
              const model::Result &expected)
 {
-    const int kensu = tables.kensu();
-    FUZZ_CHECK(kensu >= 0 && kensu <= ResultTables::hitCapacity, operation);
+    const int hitCount = tables.hitCount();
+    FUZZ_CHECK(hitCount >= 0 && hitCount <= ResultTables::hitCapacity, operation);
     FUZZ_CHECK(outcome == expected.outcome, operation);
-    FUZZ_CHECK(size_t(kensu) == expected.hits.size(), operation);
-    for (int h = 0; h < kensu; ++h) {
+    FUZZ_CHECK(size_t(hitCount) == expected.hits.size(), operation);
+    for (int h = 0; h < hitCount; ++h) {
         const model::Hit &hit = expected.hits[size_t(h)];
-        FUZZ_CHECK(tables.midasi[h].endsWith(u"》"_qs), operation);
-        FUZZ_CHECK(tables.midasi[h] == hit.title, operation);
-        FUZZ_CHECK(tables.naiyou[h] == hit.body, operation);
-        FUZZ_CHECK(tables.kanren[h] == hit.related, operation);
-        FUZZ_CHECK(tables.gazou[h] == hit.pictures, operation);
+        FUZZ_CHECK(tables.titles[h].endsWith(u"》"_qs), operation);
+        FUZZ_CHECK(tables.titles[h] == hit.title, operation);
+        FUZZ_CHECK(tables.bodies[h] == hit.body, operation);
+        FUZZ_CHECK(tables.related[h] == hit.related, operation);
+        FUZZ_CHECK(tables.pictures[h] == hit.pictures, operation);
     }
-    // Beyond kensu the related-term and picture places may hold the lines of a record that
+    // Beyond hitCount the related-term and picture places may hold the lines of a record that
     // was being read when the scan ended; no title or body is ever stored there.
-    for (int h = kensu; h < ResultTables::hitCapacity; ++h)
-        FUZZ_CHECK(tables.midasi[h].isEmpty() && tables.naiyou[h].isEmpty(), operation);
+    for (int h = hitCount; h < ResultTables::hitCapacity; ++h)
+        FUZZ_CHECK(tables.titles[h].isEmpty() && tables.bodies[h].isEmpty(), operation);
 }
 
 } // namespace
@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int descriptors = openDescriptorCount();
 
     const QString untouched = u"元の題"_qs;
-    QString jisyomei = untouched;
-    dictionary::titleLookup(path, jisyomei);
-    FUZZ_CHECK(jisyomei == model::titleLine(lines).value_or(untouched), "titleLookup");
+    QString dictionaryTitle = untouched;
+    dictionary::titleLookup(path, dictionaryTitle);
+    FUZZ_CHECK(dictionaryTitle == model::titleLine(lines).value_or(untouched), "titleLookup");
     FUZZ_CHECK(openDescriptorCount() == descriptors, "titleLookup left the file open");
 
     const model::Result headword = model::headwordSearch(lines, in.text);
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(dictionary::bodySearch(path, in.text, *tables) == Outcome::Completed,
                    "no error, yet a body search fails");
         dictionary::categoryListing(path, 8, *tables);
-        FUZZ_CHECK(tables->kensu() == markerLines(lines),
+        FUZZ_CHECK(tables->hitCount() == markerLines(lines),
                    "no error, yet the listing of all categories misses a record");
     }
     return 0;

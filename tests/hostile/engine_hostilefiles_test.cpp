@@ -124,9 +124,9 @@ protected:
 
     QString lookUpTitle()
     {
-        QString jisyomei = keptTitle;
-        dictionary::titleLookup(path, jisyomei);
-        return jisyomei;
+        QString dictionaryTitle = keptTitle;
+        dictionary::titleLookup(path, dictionaryTitle);
+        return dictionaryTitle;
     }
 
     void expectOutcomes(const std::string &name, const Expected &e)
@@ -284,13 +284,13 @@ TEST_F(HostileTest, DictionaryDeletedOrReplacedBetweenSearches)
     ASSERT_TRUE(QFile::remove(path));
     const Result deleted = run(Op::Headword);
     EXPECT_EQ(deleted.outcome, Outcome::Failed);
-    EXPECT_EQ(tables->kensu(), 0);
-    EXPECT_TRUE(tables->midasi[0].isEmpty()); // no hit of the earlier search is left
+    EXPECT_EQ(tables->hitCount(), 0);
+    EXPECT_TRUE(tables->titles[0].isEmpty()); // no hit of the earlier search is left
     EXPECT_EQ(run(Op::Body).outcome, Outcome::Failed);
     EXPECT_EQ(run(Op::List).titles, QStringList{});
-    QString jisyomei = oldTitle;
-    dictionary::titleLookup(path, jisyomei);
-    EXPECT_EQ(jisyomei, oldTitle);
+    QString dictionaryTitle = oldTitle;
+    dictionary::titleLookup(path, dictionaryTitle);
+    EXPECT_EQ(dictionaryTitle, oldTitle);
 
     // Replaced by renaming another file over it, as editors save.
     const QString other = dir.filePath("new.jtn");
@@ -704,8 +704,8 @@ LeapRun searchFor甲(Op op, const QString &path, ResultTables &tables)
                                 ? dictionary::headwordSearch(path, u"甲"_qs, tables, &why)
                                 : dictionary::bodySearch(path, u"甲"_qs, tables, &why);
     QStringList titles;
-    for (int h = 0; h < tables.kensu(); ++h)
-        titles << tables.midasi[h];
+    for (int h = 0; h < tables.hitCount(); ++h)
+        titles << tables.titles[h];
     return {outcome, titles, why.reason, why.error, why.line};
 }
 

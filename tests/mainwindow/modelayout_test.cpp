@@ -58,8 +58,9 @@ void ModeLayoutTest::modeLayoutPlaces()
 
     const ModeLayout layout = modeLayout(13000, 10000, variant);
     const std::map<QString, Place> places = {
-        {"List1", layout.List1}, {"Text1", layout.Text1},   {"List2", layout.List2},
-        {"List4", layout.List4}, {"Image2", layout.Image2}, {"Picture2", layout.Picture2}};
+        {"List1", layout.hitList},      {"Text1", layout.bodyView},
+        {"List2", layout.relatedList},  {"List4", layout.pictureList},
+        {"Image2", layout.splitterBar}, {"Picture2", layout.trackingBar}};
     QCOMPARE(places.at(control), expected);
 }
 
@@ -69,27 +70,27 @@ void ModeLayoutTest::laterStepsReadWhatTheHitListReports()
 {
     const double H = 10007;
     const ModeLayout layout = modeLayout(13000, H, Variant::Headword, wholePixels);
-    QCOMPARE(layout.List1.height, 3753.5);
-    QCOMPARE(layout.Text1.top, 700 + 3750 + 60.0);
-    QCOMPARE(layout.Image2.top, 700 + 3750.0);
-    QCOMPARE(layout.Picture2.top, 700 + 3750.0);
+    QCOMPARE(layout.hitList.height, 3753.5);
+    QCOMPARE(layout.bodyView.top, 700 + 3750 + 60.0);
+    QCOMPARE(layout.splitterBar.top, 700 + 3750.0);
+    QCOMPARE(layout.trackingBar.top, 700 + 3750.0);
     // The body text box ends 2000 twips above the lower edge, to the pixel.
-    QVERIFY(qAbs(wholePixels(layout.Text1.top) + wholePixels(layout.Text1.height) - (H - 2000)) <
-            15);
-    QCOMPARE(layout.List2.top, layout.List4.top);
-    QVERIFY(qAbs(layout.List2.top + layout.List2.height - (H - 840)) < 15);
+    QVERIFY(qAbs(wholePixels(layout.bodyView.top) + wholePixels(layout.bodyView.height) -
+                 (H - 2000)) < 15);
+    QCOMPARE(layout.relatedList.top, layout.pictureList.top);
+    QVERIFY(qAbs(layout.relatedList.top + layout.relatedList.height - (H - 840)) < 15);
 }
 
 void ModeLayoutTest::smallWindowGivesNoNegativeSize()
 {
     const ModeLayout layout = modeLayout(600, 2000, Variant::Body);
-    for (const Place &place :
-         {layout.List1, layout.Text1, layout.List2, layout.List4, layout.Image2}) {
+    for (const Place &place : {layout.hitList, layout.bodyView, layout.relatedList,
+                               layout.pictureList, layout.splitterBar}) {
         QVERIFY(place.width >= 0);
         QVERIFY(place.height >= 0);
     }
     QCOMPARE(hitListHeight(11, 2000), 0.0);
-    QCOMPARE(underHitList(1100, 3000).text1Height, 0.0);
+    QCOMPARE(underHitList(1100, 3000).bodyViewHeight, 0.0);
 }
 
 void ModeLayoutTest::coverScreen_data()
@@ -113,41 +114,43 @@ void ModeLayoutTest::coverScreen()
     QFETCH(Place, label);
 
     const CoverLayout layout = coverLayout(W, H);
-    QCOMPARE(layout.Picture1, picture);
-    QCOMPARE(layout.Label1, label);
-    QCOMPARE(layout.Label1.top - (layout.Picture1.top + layout.Picture1.height), 200.0);
+    QCOMPARE(layout.coverPicture, picture);
+    QCOMPARE(layout.versionLabel, label);
+    QCOMPARE(layout.versionLabel.top - (layout.coverPicture.top + layout.coverPicture.height),
+             200.0);
 }
 
 void ModeLayoutTest::hitListHeightByHits_data()
 {
-    QTest::addColumn<int>("kensu");
+    QTest::addColumn<int>("hitCount");
     QTest::addColumn<double>("height");
 
     const double H = 9360;
-    for (auto [kensu, height] : std::initializer_list<std::pair<int, double>>{{0, 1100},
-                                                                              {3, 1100},
-                                                                              {4, 2100},
-                                                                              {7, 2100},
-                                                                              {8, 3200},
-                                                                              {10, 3200},
-                                                                              {11, (H - 2500) / 2},
-                                                                              {5001, 3430}})
-        QTest::addRow("%d hits", kensu) << kensu << height;
+    for (auto [hitCount, height] :
+         std::initializer_list<std::pair<int, double>>{{0, 1100},
+                                                       {3, 1100},
+                                                       {4, 2100},
+                                                       {7, 2100},
+                                                       {8, 3200},
+                                                       {10, 3200},
+                                                       {11, (H - 2500) / 2},
+                                                       {5001, 3430}})
+        QTest::addRow("%d hits", hitCount) << hitCount << height;
 }
 
 void ModeLayoutTest::hitListHeightByHits()
 {
-    QFETCH(int, kensu);
+    QFETCH(int, hitCount);
     QFETCH(double, height);
-    QCOMPARE(hitListHeight(kensu, 9360), height);
+    QCOMPARE(hitListHeight(hitCount, 9360), height);
 }
 
 void ModeLayoutTest::underHitListFollowsTheReportedHeight_data()
 {
     QTest::addColumn<double>("L");
     QTest::addColumn<double>("H");
-    QTest::addColumn<double>("text1Top");
-    QTest::addColumn<double>("text1Height");
+    QTest::addColumn<double>("bodyViewTop");
+    QTest::addColumn<double>("bodyViewHeight");
 
     QTest::newRow("1100 in 9360") << 1100.0 << 9360.0 << 1860.0 << 5500.0;
     QTest::newRow("3430 in 9360") << 3430.0 << 9360.0 << 4190.0 << 3170.0;
@@ -158,16 +161,16 @@ void ModeLayoutTest::underHitListFollowsTheReportedHeight()
 {
     QFETCH(double, L);
     QFETCH(double, H);
-    QFETCH(double, text1Top);
-    QFETCH(double, text1Height);
+    QFETCH(double, bodyViewTop);
+    QFETCH(double, bodyViewHeight);
 
     const UnderHitList under = underHitList(L, H);
-    QCOMPARE(under.text1Top, text1Top);
-    QCOMPARE(under.text1Height, text1Height);
-    QCOMPARE(under.text1Top + under.text1Height, H - 2000);
-    QCOMPARE(under.image2Top, 700 + L);
-    QCOMPARE(under.image2Height, 60.0);
-    QCOMPARE(under.picture2Top, 700 + L);
+    QCOMPARE(under.bodyViewTop, bodyViewTop);
+    QCOMPARE(under.bodyViewHeight, bodyViewHeight);
+    QCOMPARE(under.bodyViewTop + under.bodyViewHeight, H - 2000);
+    QCOMPARE(under.splitterBarTop, 700 + L);
+    QCOMPARE(under.splitterBarHeight, 60.0);
+    QCOMPARE(under.trackingBarTop, 700 + L);
 }
 
 void ModeLayoutTest::twipsToPixels_data()

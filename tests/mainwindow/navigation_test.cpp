@@ -56,8 +56,8 @@ void NavigationTest::stateThroughASequence()
     {
         const char *what;
         QString text4;
-        QString genzai;
-        QString mae;
+        QString currentTerm;
+        QString previousTerm;
         bool back;
         QStringList hits;
         QString body; // the body text box begins with it
@@ -93,11 +93,11 @@ void NavigationTest::stateThroughASequence()
         const QByteArray where = "step " + QByteArray::number(++number) + ", " + what;
         QVERIFY2(session.shown.isEmpty(), where);
         QVERIFY2(session.field("Text4")->text() == step.text4, where);
-        QVERIFY2(session.state().genzai == step.genzai, where);
-        QVERIFY2(session.state().mae == step.mae, where);
+        QVERIFY2(session.state().currentTerm == step.currentTerm, where);
+        QVERIFY2(session.state().previousTerm == step.previousTerm, where);
         QVERIFY2(session.command("return1")->isEnabled() == step.back, where);
         QVERIFY2(session.rows("List1") == step.hits, where);
-        QVERIFY2(session.Text1()->toPlainText().startsWith(step.body), where);
+        QVERIFY2(session.bodyView()->toPlainText().startsWith(step.body), where);
         QVERIFY2(!session.visible("Text2"), where);
         QVERIFY2(QGuiApplication::overrideCursor() == nullptr, where);
     }
@@ -116,13 +116,13 @@ void NavigationTest::jumpFieldRunsOnlyOnAChange()
     jump->setText(QStringLiteral("keeper"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("keeper 《 moribito 》")});
-    QCOMPARE(session.state().genzai, QStringLiteral("keeper"));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("keeper"));
 
     session.folder.removeDictionary(); // a search now would fail and say so
     jump->setText(QStringLiteral("keeper"));
     QCOMPARE(changes.size(), 1);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.state().mae, QString());
+    QCOMPARE(session.state().previousTerm, QString());
     QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("keeper 《 moribito 》")});
 }
 
@@ -138,15 +138,15 @@ void NavigationTest::sameRelatedTermAfterAJumpSearchesNothing()
     session.click("List2", 0); // →lighthouse: old lighthouse and lighthouse
     QCOMPARE(session.rows("List2").first(), QStringLiteral("→lighthouse"));
     QCOMPARE(session.field("Text2")->text(), QStringLiteral("lighthouse"));
-    const QString genzai = session.state().genzai;
-    const QString mae = session.state().mae;
+    const QString currentTerm = session.state().currentTerm;
+    const QString previousTerm = session.state().previousTerm;
 
     session.folder.removeDictionary(); // a search now would fail and say so
     session.click("List2", 0);         // old lighthouse's →lighthouse
 
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.state().genzai, genzai);
-    QCOMPARE(session.state().mae, mae);
+    QCOMPARE(session.state().currentTerm, currentTerm);
+    QCOMPARE(session.state().previousTerm, previousTerm);
     QCOMPARE(session.rows("List1"), (QStringList{oldLighthouseTitle, lighthouseTitle}));
 
     session.folder.writeDictionary(harborDictionary);
@@ -154,8 +154,8 @@ void NavigationTest::sameRelatedTermAfterAJumpSearchesNothing()
     QCOMPARE(session.field("Text2")->text(), QString());
     session.click("List2", 0);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
-    QCOMPARE(session.state().mae, QStringLiteral("old lighthouse "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("old lighthouse "));
 }
 
 // Right after a search no hit is selected: the related-term list shows hit 0's lines and a
@@ -172,7 +172,7 @@ void NavigationTest::relatedTermBeforeAnyHitIsSelected()
     session.click("List2", 1); // harbor's →mill
 
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.state().kensakugo, QStringLiteral("mill"));
+    QCOMPARE(session.state().searchText, QStringLiteral("mill"));
     QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("mill 《 mizuguruma 》")});
 }
 
@@ -196,16 +196,16 @@ void NavigationTest::shortRelatedRows()
     session.search("Text4", "harbor");
     session.click("List2", 0); // →lighthouse: old lighthouse's rows
     QCOMPARE(session.field("Text2")->text(), QStringLiteral("lighthouse"));
-    const QString genzai = session.state().genzai;
-    const QString mae = session.state().mae;
+    const QString currentTerm = session.state().currentTerm;
+    const QString previousTerm = session.state().previousTerm;
     session.folder.removeDictionary(); // a search now would fail and say so
 
     session.click("List2", row);
 
     QCOMPARE(session.field("Text2")->text(), QString());
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.state().genzai, genzai);
-    QCOMPARE(session.state().mae, mae);
+    QCOMPARE(session.state().currentTerm, currentTerm);
+    QCOMPARE(session.state().previousTerm, previousTerm);
     QCOMPARE(session.rows("List1"), (QStringList{oldLighthouseTitle, lighthouseTitle}));
 }
 
@@ -218,7 +218,7 @@ void NavigationTest::jumpWithoutHits()
     session.choose("SERCH");
     session.search("Text4", "lighthouse");
     session.click("List1", 1);
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse "));
     QVERIFY(!session.command("return1")->isEnabled());
 
     session.click("List2", 2); // →nowhere
@@ -237,10 +237,10 @@ void NavigationTest::jumpWithoutHits()
         QCOMPARE(session.list(name)->count(), 0);
     for (const char *name : {"Text2", "Text4"})
         QCOMPARE(session.field(name)->text(), QString());
-    QCOMPARE(session.Text1()->toPlainText(), QString());
-    QCOMPARE(session.state().genzai, QStringLiteral("nowhere"));
-    QCOMPARE(session.state().mae, QStringLiteral("lighthouse "));
-    QCOMPARE(session.state().kensakugo, QStringLiteral("nowhere"));
+    QCOMPARE(session.bodyView()->toPlainText(), QString());
+    QCOMPARE(session.state().currentTerm, QStringLiteral("nowhere"));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().searchText, QStringLiteral("nowhere"));
     QVERIFY2(!session.command("return1")->isEnabled(), "Back keeps its state");
 
     // Back, once a display has enabled it, searches for the former current term.
@@ -250,8 +250,8 @@ void NavigationTest::jumpWithoutHits()
     session.choose("return1");
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.rows("List1"), (QStringList{oldLighthouseTitle, lighthouseTitle}));
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
-    QCOMPARE(session.state().mae, QStringLiteral("nowhere"));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("nowhere"));
 }
 
 void NavigationTest::jumpFails_data()
@@ -272,7 +272,7 @@ void NavigationTest::jumpFails()
     session.choose("SERCH");
     session.search("Text4", "harbor");
     session.click("List1", 0);
-    const QString body = session.Text1()->toPlainText();
+    const QString body = session.bodyView()->toPlainText();
     const QStringList related = session.rows("List2");
     if (fileMissing)
         session.folder.removeDictionary();
@@ -288,14 +288,14 @@ void NavigationTest::jumpFails()
     QVERIFY2(!message.hourglass, "the pointer is back before the message shows");
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-    QCOMPARE(session.state().mae, QStringLiteral("harbor "));
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
-    QCOMPARE(session.state().kensakugo, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("harbor "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().searchText, QStringLiteral("lighthouse"));
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("lighthouse"));
     QCOMPARE(session.field("Text2")->text(), QStringLiteral("lighthouse"));
     QCOMPARE(session.list("List1")->count(), 0); // emptied before the scan
     QCOMPARE(session.list("List4")->count(), 0);
-    QCOMPARE(session.Text1()->toPlainText(), body);
+    QCOMPARE(session.bodyView()->toPlainText(), body);
     QCOMPARE(session.rows("List2"), related);
 }
 
@@ -319,13 +319,13 @@ void NavigationTest::jumpFromBodySearchMode()
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("lighthouse"));
     QCOMPARE(session.control("List2")->geometry(), related);
     QCOMPARE(session.control("List4")->geometry(), pictures);
-    QCOMPARE(session.state().honbunmode, qint16(1));
-    QCOMPARE(session.state().bunrui, qint16(0));
+    QCOMPARE(session.state().bodySearchMode, true);
+    QCOMPARE(session.state().listedCategory, 0);
 
     session.click("List1", 0); // old lighthouse
     QCOMPARE(QApplication::focusWidget(), session.control("Text1"));
-    QCOMPARE(session.Text1()->textCursor().selectedText(), QStringLiteral("lighthouse"));
-    QCOMPARE(session.Text1()->textCursor().selectionStart(), 5); // 【old lighthouse】
+    QCOMPARE(session.bodyView()->textCursor().selectedText(), QStringLiteral("lighthouse"));
+    QCOMPARE(session.bodyView()->textCursor().selectionStart(), 5); // 【old lighthouse】
 }
 
 // The sample encyclopedia read through the window: every related term of every entry finds
@@ -350,7 +350,7 @@ void NavigationTest::sampleCrossReferencesJumpAndBackReturns()
 
             session.click("List2", row);
             QVERIFY2(session.shown.isEmpty(), where);
-            QVERIFY2(session.state().genzai == line.mid(1), where);
+            QVERIFY2(session.state().currentTerm == line.mid(1), where);
             QVERIFY2(session.list("List1")->count() > 0, where);
 
             session.choose("return1");
@@ -399,7 +399,7 @@ void NavigationTest::bodyHighlight()
 
     session.click("List1", hit);
 
-    QPlainTextEdit *box = session.Text1();
+    QPlainTextEdit *box = session.bodyView();
     QCOMPARE(QApplication::focusWidget(), box);
     const QTextCursor cursor = box->textCursor();
     QCOMPARE(cursor.selectedText(), marked);
@@ -429,19 +429,19 @@ void NavigationTest::highlightNotFoundKeepsTheLists()
 
     session.click("List1", 1); // mill
 
-    QVERIFY(session.Text1()->toPlainText().startsWith(QStringLiteral("【mill】")));
-    QVERIFY(!session.Text1()->textCursor().hasSelection());
+    QVERIFY(session.bodyView()->toPlainText().startsWith(QStringLiteral("【mill】")));
+    QVERIFY(!session.bodyView()->textCursor().hasSelection());
     QCOMPARE(QApplication::focusWidget(), session.control("List1"));
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("mill "));
-    QCOMPARE(session.state().genzai, QStringLiteral("mill "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("mill "));
     QCOMPARE(session.rows("List2"), related);
     QCOMPARE(session.rows("List4"), pictures);
     QCOMPARE(session.field("Text2")->text(), jump);
 
     // The hit that holds it gets the mark, its lists and an empty jump field.
     session.click("List1", 0);
-    QCOMPARE(session.Text1()->textCursor().selectedText(), QStringLiteral("river.The"));
-    QCOMPARE(session.state().mae, QStringLiteral("mill "));
+    QCOMPARE(session.bodyView()->textCursor().selectedText(), QStringLiteral("river.The"));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("mill "));
     QVERIFY(session.command("return1")->isEnabled());
     QCOMPARE(session.field("Text2")->text(), QString());
 }
@@ -459,7 +459,7 @@ void NavigationTest::highlightInALongBodyIsScrolledIntoView()
     session.search("Text3", "the end");
     session.click("List1", 0);
 
-    QPlainTextEdit *box = session.Text1();
+    QPlainTextEdit *box = session.bodyView();
     QCOMPARE(box->textCursor().selectedText(), QStringLiteral("the end"));
     QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
 }
@@ -483,9 +483,9 @@ void NavigationTest::focusSelectsNothing()
     }
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("h")); // no hit selection
-    QCOMPARE(session.state().genzai, QString());                   // no jump
+    QCOMPARE(session.state().currentTerm, QString());              // no jump
     QCOMPARE(session.rows("List1"), hits);
-    QCOMPARE(Module1::gazoumei, QString()); // no picture
+    QCOMPARE(session.state().picturePath, QString()); // no picture
     QCOMPARE(Session::openViewer(), nullptr);
 }
 
@@ -508,8 +508,8 @@ void NavigationTest::clearingRunsNothing()
     session.choose("SERCH"); // empties all three lists
 
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.Text1()->toPlainText(), QString());
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.bodyView()->toPlainText(), QString());
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse "));
     QCOMPARE(Session::openViewer(), viewer.data()); // not opened anew
 }
 
@@ -522,7 +522,7 @@ void NavigationTest::clickingTheSelectedHitRunsNothing()
     session.choose("honbun1");
     session.search("Text3", "flour");
     session.click("List1", 0);
-    QPlainTextEdit *box = session.Text1();
+    QPlainTextEdit *box = session.bodyView();
     QCOMPARE(QApplication::focusWidget(), box);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(4, 4)); // the reader reads
     QVERIFY(!box->textCursor().hasSelection());
@@ -548,10 +548,10 @@ void NavigationTest::ctrlKeepsTheHitSelected()
     QTest::keyClick(session.list("List1"), Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(session.selected("List1"), 2);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(session.state().mae, QString());
+    QCOMPARE(session.state().previousTerm, QString());
 
     session.click("List2", 0); // lighthouse's →harbor, not harbor's →lighthouse
-    QCOMPARE(session.state().genzai, QStringLiteral("harbor"));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("harbor"));
     QCOMPARE(session.rows("List1"), QStringList{harborTitle});
 
     // Ctrl+click on another hit selects it as a click does.
@@ -559,7 +559,7 @@ void NavigationTest::ctrlKeepsTheHitSelected()
     session.click("List1", 0);
     session.click("List1", 2, Qt::ControlModifier);
     QCOMPARE(session.selected("List1"), 2);
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse "));
 }
 
 // The keys move the selected hit, and each move is a hit selection.
@@ -575,16 +575,16 @@ void NavigationTest::keysMoveTheSelectedHit()
     // The first Down selects the first row, which nothing selected before.
     QTest::keyClick(hits, Qt::Key_Down);
     QCOMPARE(session.selected("List1"), 0);
-    QCOMPARE(session.state().genzai, QStringLiteral("harbor "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("harbor "));
     QTest::keyClick(hits, Qt::Key_Down);
     QCOMPARE(session.selected("List1"), 1);
-    QCOMPARE(session.state().genzai, QStringLiteral("old lighthouse "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("old lighthouse "));
     QTest::keyClick(hits, Qt::Key_Down);
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse "));
-    QCOMPARE(session.state().mae, QStringLiteral("old lighthouse "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse "));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("old lighthouse "));
     QTest::keyClick(hits, Qt::Key_Home);
-    QCOMPARE(session.state().genzai, QStringLiteral("harbor "));
-    QVERIFY(session.Text1()->toPlainText().startsWith(QStringLiteral("【harbor】")));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("harbor "));
+    QVERIFY(session.bodyView()->toPlainText().startsWith(QStringLiteral("【harbor】")));
     QCOMPARE(session.rows("List2"), session.expectedRelated(0));
 }
 

@@ -63,9 +63,9 @@ void PictureListTest::clickRightAfterASearch()
 
     QCOMPARE(session.selected("List1"), 0);
     QCOMPARE(session.field("Text4")->text(), QStringLiteral("harbor "));
-    QCOMPARE(session.state().genzai, QStringLiteral("harbor "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("harbor "));
     QCOMPARE(session.selected("List4"), 0);
-    QCOMPARE(Module1::gazoumei, QStringLiteral("pics/harbor.png"));
+    QCOMPARE(session.state().picturePath, QStringLiteral("pics/harbor.png"));
     QCOMPARE(viewerTitle(), QStringLiteral("pics/harbor.png"));
     QCOMPARE(Session::viewerWindows(), 1);
     QVERIFY(session.shown.isEmpty());
@@ -85,7 +85,7 @@ void PictureListTest::oneClickOpensOneViewer()
     QCOMPARE(session.shown.size(), 1);
     QCOMPARE(session.shown.first().message, fixtures::pictureFailure);
     QCOMPARE(Session::viewerWindows(), 0);
-    QCOMPARE(Module1::gazoumei, QStringLiteral("pics/gone.png"));
+    QCOMPARE(session.state().picturePath, QStringLiteral("pics/gone.png"));
 
     // The row that is there opens once.
     session.shown.clear();
@@ -135,7 +135,7 @@ void PictureListTest::pictureRows()
 
     session.click("List4", row);
 
-    QCOMPARE(Module1::gazoumei, path); // overwritten, also with an empty path
+    QCOMPARE(session.state().picturePath, path); // overwritten, also with an empty path
     if (outcome == "nothing") {
         QCOMPARE(Session::openViewer(), before.data());
         QCOMPARE(viewerTitle(), QStringLiteral("pics/mill.png"));
@@ -286,7 +286,7 @@ void PictureListTest::rowsWithoutHitsOpenNothing()
 
     QCOMPARE(Session::viewerWindows(), 0);
     QVERIFY(session.shown.isEmpty());
-    QCOMPARE(Module1::gazoumei, QString());
+    QCOMPARE(session.state().picturePath, QString());
 
     session.search("Text3", "nothing like it");
     session.shown.clear();
@@ -358,7 +358,7 @@ void PictureListTest::viewerIsModeless()
     session.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(session.window.get(), 60'000));
     session.click("List2", 0); // →lighthouse
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse"));
     QCOMPARE(Session::openViewer(), viewer);
 }
 

@@ -288,8 +288,8 @@ QStringList hiddenState(const Session &session)
         if (!field->isVisible() && field->objectName() != "Text2")
             state << field->objectName() + ": " + field->text();
     }
-    if (!session.Text1()->isVisible())
-        state << "Text1: " + session.Text1()->toPlainText();
+    if (!session.bodyView()->isVisible())
+        state << "Text1: " + session.bodyView()->toPlainText();
     if (session.visible("List3"))
         state << QStringLiteral("Back %1").arg(session.command("return1")->isEnabled());
     state << "viewer " + viewerTitle();
@@ -384,8 +384,8 @@ void ReaderHandsTest::tabLeavesTheBodyTextBox()
     Session session(harborDictionary, pictures);
     QVERIFY(session.start());
     run(session, "search harbor");
-    const QString body = session.Text1()->toPlainText();
-    QPlainTextEdit *box = session.Text1();
+    const QString body = session.bodyView()->toPlainText();
+    QPlainTextEdit *box = session.bodyView();
 
     for (int round = 0; round < 5; ++round) {
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -428,7 +428,7 @@ void ReaderHandsTest::firstKeySelectsTheFirstRow()
 
     run(session, "key " + list + " " + key);
 
-    QTEST(session.state().genzai, "genzai");
+    QTEST(session.state().currentTerm, "genzai");
     QTEST(viewerTitle(), "viewer");
     if (list != "List2")
         QCOMPARE(session.selected(list), 0);
@@ -510,16 +510,16 @@ void ReaderHandsTest::movementKeysStartFromTheTop()
         QVERIFY2(reached > 0, "the list shows every row: PageDown would tell nothing");
     const QString text = target->item(reached)->text();
     const bool hitSelected = session.selected("List1") >= 0;
-    const QString genzai = session.state().genzai;
+    const QString currentTerm = session.state().currentTerm;
     const qsizetype messages = session.shown.size();
 
     run(session, "key " + list + " " + key);
 
     if (list == "List2" && !text.isEmpty()) {
-        QCOMPARE(session.state().genzai, text.mid(1)); // the jump to the term
+        QCOMPARE(session.state().currentTerm, text.mid(1)); // the jump to the term
     } else if (list == "List4" && (!hitSelected || !text.isEmpty())) {
         const QString line =
-            hitSelected ? text : session.tables().picture(0, 0).value_or(QString());
+            hitSelected ? text : session.tables().pictureLine(0, 0).value_or(QString());
         if (line.isEmpty()) {
             QCOMPARE(viewerTitle(), u"-"_qs);
             QCOMPARE(session.shown.size(), messages);
@@ -530,7 +530,7 @@ void ReaderHandsTest::movementKeysStartFromTheTop()
     } else {
         QCOMPARE(session.selected(list), reached);
         if (list != "List1")
-            QCOMPARE(session.state().genzai, genzai);
+            QCOMPARE(session.state().currentTerm, currentTerm);
     }
 }
 
@@ -653,7 +653,7 @@ void ReaderHandsTest::typedTextIsSearchedAsTheFileHoldsIt()
     QCOMPARE(session.field(field)->text(), typed);
     if (!marked.isEmpty()) {
         session.click("List1", 0);
-        QCOMPARE(session.Text1()->textCursor().selectedText(), marked);
+        QCOMPARE(session.bodyView()->textCursor().selectedText(), marked);
     }
 }
 

@@ -20,9 +20,9 @@ namespace {
 // Where each control of the mode layout stands, in logical pixels of the client area.
 QMap<QString, QRect> modePlaces(const modelayout::ModeLayout &layout)
 {
-    return {{"List1", pixels(layout.List1)},   {"Text1", pixels(layout.Text1)},
-            {"List2", pixels(layout.List2)},   {"List4", pixels(layout.List4)},
-            {"Image2", pixels(layout.Image2)}, {"Picture2", pixels(layout.Picture2)}};
+    return {{"List1", pixels(layout.hitList)},      {"Text1", pixels(layout.bodyView)},
+            {"List2", pixels(layout.relatedList)},  {"List4", pixels(layout.pictureList)},
+            {"Image2", pixels(layout.splitterBar)}, {"Picture2", pixels(layout.trackingBar)}};
 }
 
 QMap<QString, QRect> shownPlaces(const Session &session, const QStringList &names)
@@ -115,8 +115,8 @@ void ScaleTest::startAndCoverScreen()
 
     const auto cover =
         modelayout::coverLayout(12840, 9360 + modelayout::toTwips(menuBar->height()));
-    QCOMPARE(session.control("Picture1")->geometry(), pixels(cover.Picture1));
-    QCOMPARE(session.control("Label1")->geometry(), pixels(cover.Label1));
+    QCOMPARE(session.control("Picture1")->geometry(), pixels(cover.coverPicture));
+    QCOMPARE(session.control("Label1")->geometry(), pixels(cover.versionLabel));
     // The cover picture keeps its own size in logical pixels.
     QCOMPARE(session.control<QLabel>("Picture1")->pixmap().deviceIndependentSize(),
              QSizeF(381, 414));
@@ -191,11 +191,11 @@ void ScaleTest::hitListAfterADisplay()
     const auto under = modelayout::underHitList(L, session.H(), modelayout::wholePixels);
     const auto mode = modelayout::modeLayout(
         session.W(), session.H(), modelayout::Variant::Headword, modelayout::wholePixels);
-    QCOMPARE(session.control("List1")->geometry(), pixels({360, 700, mode.List1.width, 2100}));
+    QCOMPARE(session.control("List1")->geometry(), pixels({360, 700, mode.hitList.width, 2100}));
     QCOMPARE(session.control("Text1")->geometry(),
-             pixels({360, under.text1Top, mode.Text1.width, under.text1Height}));
+             pixels({360, under.bodyViewTop, mode.bodyView.width, under.bodyViewHeight}));
     QCOMPARE(session.control("Image2")->geometry(),
-             pixels({360, under.image2Top, mode.Image2.width, under.image2Height}));
+             pixels({360, under.splitterBarTop, mode.splitterBar.width, under.splitterBarHeight}));
 }
 
 // A drag of the splitter bar, in logical pixels, ends where it does at scale 1: the list
@@ -221,9 +221,9 @@ void ScaleTest::splitterDrag()
 
     const auto release = modelayout::splitterRelease(modelayout::toTwips(220), session.W(),
                                                      session.H(), modelayout::visiblePixels);
-    QCOMPARE(session.control("List1")->geometry(), pixels(release.List1));
+    QCOMPARE(session.control("List1")->geometry(), pixels(release.hitList));
     QCOMPARE(session.control("List1")->height(), 173);
-    QCOMPARE(session.control("Text1")->geometry(), pixels(release.Text1));
+    QCOMPARE(session.control("Text1")->geometry(), pixels(release.bodyView));
 }
 
 void ScaleTest::viewerTakesThePictureSize_data()

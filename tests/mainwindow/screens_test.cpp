@@ -157,7 +157,7 @@ void ScreensTest::mainWindowFitsTheScreen()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(manual()) > 0);
     file.close();
     QVERIFY(session.start());
-    BORELAMAIN &window = *session.window;
+    MainWindow &window = *session.window;
     QString why;
     QVERIFY2(awaitInsideScreen(window, why), qPrintable(why));
 

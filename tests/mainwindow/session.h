@@ -5,10 +5,9 @@
 // active, driven as a reader drives it. Message boxes are recorded instead of shown.
 
 #include "fixtures.h"
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/modelayout.h"
 #include "viewer/message.h"
-#include "viewer/module1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +66,6 @@ public:
             picture.fill(Qt::darkCyan);
             picture.save(QDir(folder.path()).filePath(path), "PNG");
         }
-        Module1::gazoumei.clear(); // empty at the program's start
     }
     Session() = default; // no dictionary file
 
@@ -76,7 +74,7 @@ public:
     {
         // The window may still be building itself (the startup's warning): its controls
         // are found through the message's parent, the window.
-        window = std::make_unique<BORELAMAIN>([this](QWidget *parent, const Message &message) {
+        window = std::make_unique<MainWindow>([this](QWidget *parent, const Message &message) {
             const auto text = [parent](const char *name) {
                 return parent->findChild<QLineEdit *>(name)->text();
             };
@@ -95,12 +93,12 @@ public:
     }
     QListWidget *list(const QString &name) const { return control<QListWidget>(name); }
     QLineEdit *field(const QString &name) const { return control<QLineEdit>(name); }
-    QPlainTextEdit *Text1() const { return control<QPlainTextEdit>("Text1"); }
+    QPlainTextEdit *bodyView() const { return control<QPlainTextEdit>("Text1"); }
     QLabel *label(const QString &name) const { return control<QLabel>(name); }
     QAction *command(const QString &name) const { return window->findChild<QAction *>(name); }
     bool visible(const QString &name) const { return control(name)->isVisible(); }
     // The window's state, read only.
-    BORELAMAIN::State state() const { return window->state(); }
+    MainWindow::State state() const { return window->state(); }
     const dictionary::ResultTables &tables() const { return window->resultTables(); }
 
     // The reader picks a command on the menu bar.
@@ -166,7 +164,7 @@ public:
         choose("zenyogo");
         click("List1", 0);
         click("List1", 1);
-        QVERIFY(!state().mae.isEmpty());
+        QVERIFY(!state().previousTerm.isEmpty());
     }
 
     // The selected row, or -1.
@@ -181,7 +179,7 @@ public:
     {
         QStringList lines;
         for (int slot = 0; slot < 20; ++slot)
-            lines << tables().related(hit, slot).value_or(QString());
+            lines << tables().relatedLine(hit, slot).value_or(QString());
         return lines;
     }
 
@@ -242,7 +240,7 @@ public:
 
     Folder folder;
     QList<Shown> shown;
-    std::unique_ptr<BORELAMAIN> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // A place in twips as the pixel rectangle that the window gives a control.

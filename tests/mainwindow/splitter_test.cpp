@@ -69,7 +69,7 @@ private:
 // Where the controls that the splitter moves stand, in pixels of the client area.
 struct Places
 {
-    QRect List1, Text1, Image2, Picture2, List2, List4;
+    QRect hitList, bodyView, splitterBar, trackingBar, relatedList, pictureList;
 
     bool operator==(const Places &) const = default;
 };
@@ -83,9 +83,9 @@ template <> char *toString(const Places &p)
         return QByteArray::number(r.x()) + "," + QByteArray::number(r.y()) + " " +
                QByteArray::number(r.width()) + "x" + QByteArray::number(r.height());
     };
-    return qstrdup("List1 " + rect(p.List1) + ", Text1 " + rect(p.Text1) + ", Image2 " +
-                   rect(p.Image2) + ", Picture2 " + rect(p.Picture2) + ", List2 " + rect(p.List2) +
-                   ", List4 " + rect(p.List4));
+    return qstrdup("List1 " + rect(p.hitList) + ", Text1 " + rect(p.bodyView) + ", Image2 " +
+                   rect(p.splitterBar) + ", Picture2 " + rect(p.trackingBar) + ", List2 " +
+                   rect(p.relatedList) + ", List4 " + rect(p.pictureList));
 }
 } // namespace QTest
 
@@ -128,18 +128,18 @@ private:
 
 void SplitterTest::release_data()
 {
-    QTest::addColumn<double>("idoutop");
+    QTest::addColumn<double>("dragTop");
     QTest::addColumn<double>("W");
     QTest::addColumn<double>("H");
-    QTest::addColumn<double>("guarded"); // idoutop after the release
-    QTest::addColumn<Place>("List1");
-    QTest::addColumn<Place>("Text1");
-    QTest::addColumn<Place>("bars"); // Image2 and Picture2
+    QTest::addColumn<double>("guarded"); // dragTop after the release
+    QTest::addColumn<Place>("hitList");
+    QTest::addColumn<Place>("bodyView");
+    QTest::addColumn<Place>("bars"); // splitterBar and trackingBar
 
     const double W = 12840, H = 9360;
-    auto row = [&](const char *name, double idoutop, double guarded, double L) {
+    auto row = [&](const char *name, double dragTop, double guarded, double L) {
         const double top = 700 + L + 60;
-        QTest::newRow(name) << idoutop << W << H << guarded << Place{360, 700, 12140, L}
+        QTest::newRow(name) << dragTop << W << H << guarded << Place{360, 700, 12140, L}
                             << Place{360, top, 12140, H - top - 2000}
                             << Place{360, 700 + L, 12140, 60};
     };
@@ -168,31 +168,31 @@ void SplitterTest::release_data()
 
 void SplitterTest::release()
 {
-    QFETCH(double, idoutop);
+    QFETCH(double, dragTop);
     QFETCH(double, W);
     QFETCH(double, H);
     QFETCH(double, guarded);
-    QFETCH(Place, List1);
-    QFETCH(Place, Text1);
+    QFETCH(Place, hitList);
+    QFETCH(Place, bodyView);
     QFETCH(Place, bars);
 
-    const auto layout = modelayout::splitterRelease(idoutop, W, H);
-    QCOMPARE(layout.idoutop, guarded);
-    QCOMPARE(layout.List1, List1);
-    QCOMPARE(layout.Text1, Text1);
-    QCOMPARE(layout.Image2, bars);
-    QCOMPARE(layout.Picture2, bars);
+    const auto layout = modelayout::splitterRelease(dragTop, W, H);
+    QCOMPARE(layout.dragTop, guarded);
+    QCOMPARE(layout.hitList, hitList);
+    QCOMPARE(layout.bodyView, bodyView);
+    QCOMPARE(layout.splitterBar, bars);
+    QCOMPARE(layout.trackingBar, bars);
 }
 
 // The window shows whole pixels (15 twips each): each step stands on what the list and the
 // body text box report, and a list given 1 twip keeps one pixel.
 void SplitterTest::releaseReadsWhatTheControlsReport_data()
 {
-    QTest::addColumn<double>("idoutop");
+    QTest::addColumn<double>("dragTop");
     QTest::addColumn<double>("listAsked");
     QTest::addColumn<double>("L"); // as the list reports it
-    QTest::addColumn<double>("text1Top");
-    QTest::addColumn<double>("text1Height");
+    QTest::addColumn<double>("bodyViewTop");
+    QTest::addColumn<double>("bodyViewHeight");
 
     QTest::newRow("1-twip list keeps a pixel") << 701.0 << 1.0 << 15.0 << 775.0 << 6580.0;
     QTest::newRow("6590 reports 6585") << 7290.0 << 6590.0 << 6585.0 << 7345.0 << 10.0;
@@ -203,19 +203,19 @@ void SplitterTest::releaseReadsWhatTheControlsReport_data()
 
 void SplitterTest::releaseReadsWhatTheControlsReport()
 {
-    QFETCH(double, idoutop);
+    QFETCH(double, dragTop);
     QFETCH(double, listAsked);
     QFETCH(double, L);
-    QFETCH(double, text1Top);
-    QFETCH(double, text1Height);
+    QFETCH(double, bodyViewTop);
+    QFETCH(double, bodyViewHeight);
 
     const auto layout =
-        modelayout::splitterRelease(idoutop, 12840, 9360, modelayout::visiblePixels);
-    QCOMPARE(layout.List1.height, listAsked);
-    QCOMPARE(modelayout::visiblePixels(layout.List1.height), L);
-    QCOMPARE(layout.Text1.top, text1Top);
-    QCOMPARE(layout.Text1.height, text1Height);
-    QCOMPARE(layout.Image2.top, 700 + L);
+        modelayout::splitterRelease(dragTop, 12840, 9360, modelayout::visiblePixels);
+    QCOMPARE(layout.hitList.height, listAsked);
+    QCOMPARE(modelayout::visiblePixels(layout.hitList.height), L);
+    QCOMPARE(layout.bodyView.top, bodyViewTop);
+    QCOMPARE(layout.bodyView.height, bodyViewHeight);
+    QCOMPARE(layout.splitterBar.top, 700 + L);
 }
 
 void SplitterTest::trackingBarFollowsThePointer_data()
@@ -264,17 +264,18 @@ void SplitterTest::checkLaidOutUnderTheList(const Session &session, const Places
 {
     const Places now = places(session);
     const int width = toPixels(session.W() - 700);
-    QCOMPARE(now.List1.topLeft(), QPoint(toPixels(360), toPixels(700)));
-    QCOMPARE(now.List1.width(), width);
-    QVERIFY(now.List1.height() >= 1);
-    const int listEnd = now.List1.y() + now.List1.height();
-    QCOMPARE(now.Text1, QRect(toPixels(360), listEnd + 4, width, now.Text1.height()));
-    const double text1End = toTwips(now.Text1.y() + now.Text1.height());
-    QVERIFY2(qAbs(text1End - (session.H() - 2000)) <= 15, qPrintable(QString::number(text1End)));
-    QCOMPARE(now.Image2, QRect(toPixels(360), listEnd, width, 4));
-    QCOMPARE(now.Picture2, now.Image2);
-    QCOMPARE(now.List2, before.List2);
-    QCOMPARE(now.List4, before.List4);
+    QCOMPARE(now.hitList.topLeft(), QPoint(toPixels(360), toPixels(700)));
+    QCOMPARE(now.hitList.width(), width);
+    QVERIFY(now.hitList.height() >= 1);
+    const int listEnd = now.hitList.y() + now.hitList.height();
+    QCOMPARE(now.bodyView, QRect(toPixels(360), listEnd + 4, width, now.bodyView.height()));
+    const double bodyViewEnd = toTwips(now.bodyView.y() + now.bodyView.height());
+    QVERIFY2(qAbs(bodyViewEnd - (session.H() - 2000)) <= 15,
+             qPrintable(QString::number(bodyViewEnd)));
+    QCOMPARE(now.splitterBar, QRect(toPixels(360), listEnd, width, 4));
+    QCOMPARE(now.trackingBar, now.splitterBar);
+    QCOMPARE(now.relatedList, before.relatedList);
+    QCOMPARE(now.pictureList, before.pictureList);
     QVERIFY(!session.control("Picture2")->isVisible());
 }
 
@@ -305,28 +306,28 @@ void SplitterTest::drag()
     QWidget *bar = session.control("Image2");
     QWidget *tracking = session.control("Picture2");
     const Places before = places(session);
-    QCOMPARE(before.Image2.y(), 120);
+    QCOMPARE(before.splitterBar.y(), 120);
 
     mouse.press(bar, QPoint(200, 2));
     QVERIFY(tracking->isVisible());
-    QCOMPARE(tracking->geometry(), before.Image2);
+    QCOMPARE(tracking->geometry(), before.splitterBar);
 
     for (int top : moves) {
         mouse.move(bar, QPoint(200, top - bar->y()));
         // Only the tracking bar moves, in front of the hit list and the body text box, its
         // top where the pointer is.
         QCOMPARE(session.frontControl(), QStringLiteral("Picture2"));
-        QCOMPARE(tracking->geometry(), QRect(24, top, before.Image2.width(), 4));
+        QCOMPARE(tracking->geometry(), QRect(24, top, before.splitterBar.width(), 4));
         QVERIFY(tracking->isVisible());
         Places during = before;
-        during.Picture2 = tracking->geometry();
+        during.trackingBar = tracking->geometry();
         QCOMPARE(places(session), during);
     }
     // Released where the pointer last stood: no move comes between.
     mouse.release(bar, moves.isEmpty() ? QPoint(200, 2) : QPoint(200, moves.last() - bar->y()));
 
     QCOMPARE(session.control("List1")->height(),
-             listHeight == 0 ? before.List1.height() : listHeight);
+             listHeight == 0 ? before.hitList.height() : listHeight);
     if (listHeight == 0)
         QCOMPARE(places(session), before);
     checkLaidOutUnderTheList(session, before);
@@ -401,7 +402,7 @@ void SplitterTest::releaseAnywhereEndsTheDrag()
     else if (over == "List1")
         at = QPoint(300, 70);
     else if (over == "List2")
-        at = before.List2.center();
+        at = before.relatedList.center();
     else if (over == "right")
         at = QPoint(client->width() + 40, 250);
     else
@@ -441,7 +442,7 @@ void SplitterTest::clickAfterAnEarlierDragChangesNothing()
 
     session.search("Text4", "term");
     const Places shown = places(session);
-    QCOMPARE(shown.List1.height(), 73);
+    QCOMPARE(shown.hitList.height(), 73);
 
     mouse.press(bar, QPoint(200, 2));
     mouse.release(bar, QPoint(200, 2));
@@ -515,13 +516,13 @@ void SplitterTest::releaseAfterTheWindowWasResized()
     const Mouse mouse(session);
     QWidget *bar = session.control("Image2");
     mouse.press(bar, QPoint(200, 2));
-    QCOMPARE(session.control("Picture2")->geometry(), before.Image2);
+    QCOMPARE(session.control("Picture2")->geometry(), before.splitterBar);
     mouse.move(nullptr, QPoint(200, 260));
     QCOMPARE(session.control("Picture2")->width(), toPixels(session.W() - 700));
     mouse.release(nullptr, QPoint(200, 260));
 
     QCOMPARE(session.control("List1")->height(), 260 - 47);
-    QVERIFY(session.control("List1")->width() > before.List1.width());
+    QVERIFY(session.control("List1")->width() > before.hitList.width());
     QVERIFY(session.control("Text1")->height() > 0);
     checkLaidOutUnderTheList(session, before);
 }

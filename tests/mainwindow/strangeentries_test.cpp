@@ -54,7 +54,7 @@ QByteArray strangeDictionary(const QByteArray &fill)
 QStringList boxLines(const Session &session)
 {
     QStringList lines;
-    for (QTextBlock block = session.Text1()->document()->begin(); block.isValid();
+    for (QTextBlock block = session.bodyView()->document()->begin(); block.isValid();
          block = block.next())
         lines << block.text();
     return lines;
@@ -125,16 +125,16 @@ void StrangeEntriesTest::manyLines()
         QVERIFY(becomesIdle());
         session.click("List1", 0);
         QVERIFY(becomesIdle());
-        QCOMPARE(session.Text1()->textCursor().selectedText(), u"needle"_qs);
+        QCOMPARE(session.bodyView()->textCursor().selectedText(), u"needle"_qs);
     } else if (action == "jump") {
         session.choose("zenyogo");
         session.click("List1", 1);
         QVERIFY(becomesIdle());
         session.click("List2", 0);
-        QCOMPARE(session.state().genzai, u"strange"_qs);
+        QCOMPARE(session.state().currentTerm, u"strange"_qs);
     } else if (action == "back") {
         session.makePreviousTerm();
-        QCOMPARE(session.state().mae, u"strange "_qs);
+        QCOMPARE(session.state().previousTerm, u"strange "_qs);
         session.choose("return1");
         QCOMPARE(session.rows("List1").size(), 1);
     } else if (action == "listing") {
@@ -199,7 +199,7 @@ int runUnderMemoryLimit(const QString &action)
     session.choose("zenyogo");
     session.click("List1", 1);
     session.click("List1", 0);
-    if (session.state().mae != u"big "_qs || !session.shown.isEmpty())
+    if (session.state().previousTerm != u"big "_qs || !session.shown.isEmpty())
         return 2;
     const rlim_t limit = addressSpace() + (rlim_t(100) << 20);
     const rlimit memory{limit, limit};
@@ -223,7 +223,7 @@ int runUnderMemoryLimit(const QString &action)
     QTextStream out(stdout);
     for (const auto &shown : session.shown)
         out << "message: " << shown.message.text << '\n';
-    out << "box: " << session.Text1()->toPlainText().left(40) << '\n';
+    out << "box: " << session.bodyView()->toPlainText().left(40) << '\n';
     return session.window->isVisible() ? 0 : 6;
 }
 

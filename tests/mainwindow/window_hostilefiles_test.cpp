@@ -228,7 +228,7 @@ void HostileTest::dictionaryChangesUnderTheWindow()
     session.choose("SERCH");
     session.search("Text4", "harbor");
     session.click("List1", 0); // the current term becomes "harbor "
-    const QString body = session.Text1()->toPlainText();
+    const QString body = session.bodyView()->toPlainText();
     const QStringList related = session.rows("List2");
     QCOMPARE(related.first(), QStringLiteral("→lighthouse"));
     QCOMPARE(titleLabel(session), fixtures::titleText);
@@ -249,25 +249,25 @@ void HostileTest::dictionaryChangesUnderTheWindow()
     }
 
     session.click("List2", 0); // →lighthouse: a jump search
-    QCOMPARE(session.state().genzai, QStringLiteral("lighthouse"));
-    QCOMPARE(session.state().mae, QStringLiteral("harbor "));
+    QCOMPARE(session.state().currentTerm, QStringLiteral("lighthouse"));
+    QCOMPARE(session.state().previousTerm, QStringLiteral("harbor "));
     if (readable) {
         QVERIFY(session.shown.isEmpty());
         QCOMPARE(session.rows("List1"),
                  QStringList{QStringLiteral("lighthouse 《 shin toudai 》")});
-        QVERIFY(session.Text1()->toPlainText().contains(QStringLiteral("The new lighthouse.")));
+        QVERIFY(session.bodyView()->toPlainText().contains(QStringLiteral("The new lighthouse.")));
 
         session.choose("return1"); // Back to "harbor "
         QVERIFY(session.shown.isEmpty());
         QCOMPARE(session.rows("List1"), QStringList{QStringLiteral("harbor 《 shin minato 》")});
-        QVERIFY(session.Text1()->toPlainText().contains(QStringLiteral("The new harbor.")));
+        QVERIFY(session.bodyView()->toPlainText().contains(QStringLiteral("The new harbor.")));
     } else {
         // The jump had emptied the hit list and the picture list before its scan; the body
         // and the related terms stay; the display never ran, so Back is not enabled.
         QCOMPARE(messages(session), QList<Message>{readFailure});
         QCOMPARE(session.list("List1")->count(), 0);
         QCOMPARE(session.list("List4")->count(), 0);
-        QCOMPARE(session.Text1()->toPlainText(), body);
+        QCOMPARE(session.bodyView()->toPlainText(), body);
         QCOMPARE(session.rows("List2"), related);
         QCOMPARE(session.field("Text4")->text(), QStringLiteral("lighthouse"));
         QVERIFY(!session.command("return1")->isEnabled());
@@ -282,7 +282,7 @@ void HostileTest::dictionaryChangesUnderTheWindow()
         QCOMPARE(messages(session), QList<Message>{readFailure});
         QCOMPARE(session.list("List1")->count(), 0);
         QCOMPARE(session.field("Text4")->text(), QStringLiteral("harbor"));
-        QCOMPARE(session.Text1()->toPlainText(), body);
+        QCOMPARE(session.bodyView()->toPlainText(), body);
         QCOMPARE(session.rows("List2"), related);
     }
 
@@ -447,12 +447,12 @@ void HostileTest::longLinesAreShownCut()
 
     auto shownTexts = [&] {
         QStringList texts = session.rows("List1") + session.rows("List2") + session.rows("List4");
-        texts << session.Text1()->toPlainText();
+        texts << session.bodyView()->toPlainText();
         return texts;
     };
     QCOMPARE(longestShown(shownTexts()), longestLineShown + 1);
     const QStringList longOnes =
-        list == u"Text1"_qs ? QStringList{session.Text1()->toPlainText()} : session.rows(list);
+        list == u"Text1"_qs ? QStringList{session.bodyView()->toPlainText()} : session.rows(list);
     QVERIFY(std::any_of(longOnes.begin(), longOnes.end(), [](const QString &text) {
         return text.contains(u"x"_qs.repeated(longestLineShown - 10) + lineCutMark);
     }));

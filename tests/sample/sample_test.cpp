@@ -229,10 +229,10 @@ TEST_F(SampleTest, EveryRecordIsWellFormed)
 
 TEST_F(SampleTest, TitleLineIsTheFirstLine)
 {
-    QString jisyomei;
-    dictionary::titleLookup(jtn(), jisyomei);
-    EXPECT_EQ(jisyomei, dictionary->lines.value(0));
-    EXPECT_TRUE(jisyomei.contains(u"改訂ヴェルタ事典"_qs));
+    QString dictionaryTitle;
+    dictionary::titleLookup(jtn(), dictionaryTitle);
+    EXPECT_EQ(dictionaryTitle, dictionary->lines.value(0));
+    EXPECT_TRUE(dictionaryTitle.contains(u"改訂ヴェルタ事典"_qs));
 }
 
 // The category listings, as the menu commands run them, see every entry of the source in
@@ -241,15 +241,15 @@ TEST_F(SampleTest, ListingsShowEveryEntryInItsCategory)
 {
     ASSERT_GE(entries().size(), 80u);
     dictionary::categoryListing(jtn(), 8, *tables);
-    ASSERT_EQ(tables->kensu(), qint16(entries().size()));
-    for (int h = 0; h < tables->kensu(); ++h) {
+    ASSERT_EQ(tables->hitCount(), qint16(entries().size()));
+    for (int h = 0; h < tables->hitCount(); ++h) {
         const Entry &e = entries()[h];
-        EXPECT_EQ(tables->midasi[h], e.title());
-        EXPECT_TRUE(tables->naiyou[h].contains(e.text.value(0)));
+        EXPECT_EQ(tables->titles[h], e.title());
+        EXPECT_TRUE(tables->bodies[h].contains(e.text.value(0)));
         for (int s = 0; s < ResultTables::relatedSlots; ++s)
-            EXPECT_EQ(tables->kanren[h][s], e.related.value(s)) << e.headword.toStdString();
+            EXPECT_EQ(tables->related[h][s], e.related.value(s)) << e.headword.toStdString();
         for (int s = 0; s < ResultTables::pictureSlots; ++s)
-            EXPECT_EQ(tables->gazou[h][s], e.pictures.value(s)) << e.headword.toStdString();
+            EXPECT_EQ(tables->pictures[h][s], e.pictures.value(s)) << e.headword.toStdString();
     }
 
     int largest = 0;
@@ -262,8 +262,8 @@ TEST_F(SampleTest, ListingsShowEveryEntryInItsCategory)
                 expected << e.title();
         dictionary::categoryListing(jtn(), code, *tables);
         QStringList titles;
-        for (int h = 0; h < tables->kensu(); ++h)
-            titles << tables->midasi[h];
+        for (int h = 0; h < tables->hitCount(); ++h)
+            titles << tables->titles[h];
         EXPECT_EQ(titles, expected);
         EXPECT_GE(titles.size(), 5) << "every category needs entries worth listing";
         largest = std::max(largest, int(titles.size()));
@@ -284,11 +284,11 @@ TEST_F(SampleTest, EveryCrossReferenceFindsEntries)
             SCOPED_TRACE(e.headword.toStdString() + " " + line.toStdString());
             ASSERT_FALSE(dictionary::isBlank(term));
             ASSERT_EQ(dictionary::jumpSearch(jtn(), term, *tables), Outcome::Completed);
-            EXPECT_GE(tables->kensu(), 1);
-            hitsOfTerm[term] = tables->kensu();
-            for (int h = 0; h < tables->kensu(); ++h)
-                if (tables->midasi[h] != e.title())
-                    reached.insert(tables->midasi[h]);
+            EXPECT_GE(tables->hitCount(), 1);
+            hitsOfTerm[term] = tables->hitCount();
+            for (int h = 0; h < tables->hitCount(); ++h)
+                if (tables->titles[h] != e.title())
+                    reached.insert(tables->titles[h]);
         }
     }
     const auto several = std::count_if(hitsOfTerm.begin(), hitsOfTerm.end(),
@@ -314,7 +314,7 @@ TEST_F(SampleTest, HeadwordSearchesFindTheSharedPrefixGroups)
         for (const Entry &e : entries())
             sharingTheStart += e.headword.startsWith(c.text);
         ASSERT_EQ(dictionary::headwordSearch(jtn(), c.text, *tables), Outcome::Completed);
-        EXPECT_GE(tables->kensu(), c.atLeast);
+        EXPECT_GE(tables->hitCount(), c.atLeast);
         if (c.text.size() > 1)
             EXPECT_GE(sharingTheStart, 3);
     }
@@ -323,8 +323,8 @@ TEST_F(SampleTest, HeadwordSearchesFindTheSharedPrefixGroups)
         ASSERT_EQ(dictionary::headwordSearch(jtn(), e.headword + u' ', *tables),
                   Outcome::Completed);
         bool found = false;
-        for (int h = 0; h < tables->kensu(); ++h)
-            found = found || tables->midasi[h] == e.title();
+        for (int h = 0; h < tables->hitCount(); ++h)
+            found = found || tables->titles[h] == e.title();
         EXPECT_TRUE(found) << e.headword.toStdString();
     }
 }

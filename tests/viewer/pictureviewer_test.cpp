@@ -1,8 +1,7 @@
 #include "viewer/message.h"
-#include "viewer/module1.h"
 #include "viewer/pictureloader.h"
+#include "viewer/pictureviewer.h"
 #include "viewer/screenplace.h"
-#include "viewer/syasin.h"
 #include "viewer/viewerhost.h"
 #include "viewer/viewerlayout.h"
 
@@ -29,7 +28,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-using viewer::syasin;
+using viewer::PictureViewer;
 using viewer::ViewerHost;
 
 namespace {
@@ -245,7 +244,7 @@ int liveViewers()
 {
     int count = 0;
     for (QWidget *widget : QApplication::allWidgets())
-        count += qobject_cast<syasin *>(widget) != nullptr;
+        count += qobject_cast<PictureViewer *>(widget) != nullptr;
     return count;
 }
 
@@ -257,7 +256,7 @@ public:
     ~ShowRecorder() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<syasin *>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<PictureViewer *>(watched))
             shown.append(watched);
         return false;
     }
@@ -459,13 +458,10 @@ void TestViewer::showsPictureUnscaledAtItsPlace()
     QFETCH(QByteArray, bytes);
     writeFile(path(name), bytes);
 
-    // The viewer shows the picture it is given; the program-wide path is the window's to
-    // write and keeps its value.
-    Module1::gazoumei = QStringLiteral("written by the picture-row click");
+    // The viewer shows the picture it is given.
     QVERIFY(open(path(name)));
-    QCOMPARE(Module1::gazoumei, QStringLiteral("written by the picture-row click"));
     QCOMPARE(messages_.size(), 0);
-    syasin *viewer = host_->viewer();
+    PictureViewer *viewer = host_->viewer();
     QVERIFY(viewer);
     QCOMPARE(liveViewers(), 1);
     QVERIFY(viewer->isVisible());
@@ -510,7 +506,7 @@ void TestViewer::secondOpeningReplacesFirst()
 {
     const QString first = writePicture("first.png", QSize(300, 200), "png");
     QVERIFY(open(first));
-    QPointer<syasin> firstViewer = host_->viewer();
+    QPointer<PictureViewer> firstViewer = host_->viewer();
     firstViewer->move(20, 30);
     firstViewer->resize(700, 600);
 
@@ -533,9 +529,9 @@ void TestViewer::secondOpeningReplacesFirst()
 void TestViewer::loadFailureLeavesNoViewer_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes"); // null: write nothing
-    QTest::addColumn<QString>("gazoumei"); // empty: the written name
-    QTest::addColumn<bool>("limitLifted"); // as QT_IMAGEIO_MAXALLOC=0 would
+    QTest::addColumn<QByteArray>("bytes");    // null: write nothing
+    QTest::addColumn<QString>("picturePath"); // empty: the written name
+    QTest::addColumn<bool>("limitLifted");    // as QT_IMAGEIO_MAXALLOC=0 would
 
     const QByteArray jpeg = encodedPicture(QSize(300, 200), "jpeg");
     const QByteArray progressive = encodedPicture(QSize(300, 200), "jpeg", true);
@@ -579,14 +575,14 @@ void TestViewer::loadFailureLeavesNoViewer()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, gazoumei);
+    QFETCH(QString, picturePath);
     QFETCH(bool, limitLifted);
     if (!bytes.isNull())
         writeFile(path(name), bytes);
-    const QString failing = path(gazoumei.isEmpty() ? name : gazoumei);
+    const QString failing = path(picturePath.isEmpty() ? name : picturePath);
 
     QVERIFY(open(writePicture("before.png", QSize(30, 20), "png")));
-    QPointer<syasin> before = host_->viewer();
+    QPointer<PictureViewer> before = host_->viewer();
     ShowRecorder shows;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const int qtLimit = QImageReader::allocationLimit();
@@ -769,7 +765,7 @@ void TestViewer::pathBeginningWithColonNamesAFile()
 void TestViewer::readerClosingTheViewerEndsIt()
 {
     QVERIFY(open(writePicture("closed.png", QSize(30, 20), "png")));
-    QPointer<syasin> viewer = host_->viewer();
+    QPointer<PictureViewer> viewer = host_->viewer();
     QVERIFY(viewer->close());
     QCOMPARE(host_->viewer(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

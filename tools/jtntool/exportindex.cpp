@@ -90,7 +90,8 @@ ExportIndex::ReadResult ExportIndex::read(const QString &path)
             fileBytes += e.rawBytes;
             entries_.push_back({e.line, addKey(e.headword, e.reading), uint32_t(e.headword.size()),
                                 uint32_t(e.reading.size()), e.marker});
-            const size_t shown = std::min(e.related.size(), size_t(shownRelated));
+            const size_t shown =
+                std::min(e.related.size(), size_t(dictionary::ResultTables::shownRelatedRows));
             for (size_t r = 0; r < shown; ++r) {
                 QString text = jumpText(e.related[r]);
                 if (dictionary::isBlank(text) || jumpIds_.contains(text))
@@ -146,7 +147,7 @@ std::vector<uint32_t> ExportIndex::recordsContaining(const QString &text, uint32
 ExportIndex::Jump ExportIndex::jumpSearch(const QString &text, uint32_t bucket) const
 {
     Jump jump;
-    int kensu = 0;
+    int hits = 0;
     bool hidden = false;
     bool stopped = false;
     for (uint32_t r : recordsContaining(text, bucket)) {
@@ -160,7 +161,7 @@ ExportIndex::Jump ExportIndex::jumpSearch(const QString &text, uint32_t bucket) 
             stopped = true;
             break;
         }
-        if (kensu++ == dictionary::ResultTables::hitCapacity) {
+        if (hits++ == dictionary::ResultTables::hitCapacity) {
             jump.kind = JumpKind::Failed;
             jump.tooMany = true;
             return jump;

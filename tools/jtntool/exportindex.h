@@ -22,9 +22,6 @@ public:
     // its records hold this many bytes, so that no entry file grows without bound.
     static constexpr int entriesPerFile = 100;
     static constexpr qint64 bytesPerFile = 256 * 1024;
-    // The rows the window shows of an entry.
-    static constexpr int shownRelated = 20;
-    static constexpr int shownPictures = 10;
 
     struct EntrySummary
     {

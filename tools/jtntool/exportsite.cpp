@@ -8,8 +8,10 @@
 
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
+#include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
 #include "dictionary/text.h"
+#include "viewer/readertexts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,28 +41,12 @@ constexpr int entriesPerIndexPage = 1000;
 // A picture file larger than this is not copied.
 constexpr qint64 pictureSizeLimit = qint64(64) << 20;
 
-struct Category
-{
-    int code;
-    char marker; // 0: every category
-    const char16_t *name;
-};
-constexpr std::array<Category, 8> categories{{
-    {1, 'Y', u"用語"},
-    {2, 'G', u"書籍"},
-    {3, 'H', u"教会本部関連"},
-    {4, 'P', u"人物"},
-    {5, 'C', u"教会"},
-    {6, 'K', u"その他"},
-    {7, 'D', u"地名"},
-    {8, 0, u"全用語"},
-}};
+using dictionary::categories;
+using dictionary::Category;
 
-// What the window says where a cross-reference leads nowhere; the export labels such a
-// cross-reference with the same words, and with the reason where the window gives none.
-const QString nothingFound = QStringLiteral("該当するものがありません");
-const QString searchFailed = QStringLiteral("辞書読み込みに失敗しました");
-const QString tooManyHits = QStringLiteral("辞書読み込みに失敗しました（該当が5001件を超えます）");
+// Where a cross-reference leads nowhere the export says what the window says
+// (nothingFound, readFailed of readertexts), and adds the reason where the window gives none.
+const QString tooManyHits = readertexts::readFailed + QStringLiteral("（該当が5001件を超えます）");
 const QString noPage = QStringLiteral("一覧に載らない項目のため、ページがありません");
 
 QString quoted(const QString &text)
@@ -441,7 +427,7 @@ bool SiteWriter::write(QString &why)
 std::vector<uint32_t> SiteWriter::entriesOf(int code) const
 {
     std::vector<uint32_t> list;
-    const char marker = categories[size_t(code - 1)].marker;
+    const char marker = dictionary::category(code)->letter;
     const auto &entries = index_.entries();
     for (uint32_t n = 0; n < entries.size(); ++n) {
         if (marker == 0 || entries[n].marker == marker)
@@ -724,7 +710,8 @@ bool SiteWriter::writeJumpPages()
 
 void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 {
-    const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
+    const size_t shown =
+        std::min(e.related.size(), size_t(dictionary::ResultTables::shownRelatedRows));
     tellHiddenRelated(e, shown, warn_);
     if (shown == 0)
         return;
@@ -759,7 +746,8 @@ void SiteWriter::appendRelated(QByteArray &out, const Entry &e)
 
 void SiteWriter::appendPictures(QByteArray &out, const Entry &e)
 {
-    const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
+    const size_t shown =
+        std::min(e.pictures.size(), size_t(dictionary::ResultTables::shownPictureRows));
     tellHiddenPictures(e, shown, warn_);
     QByteArray figures;
     for (size_t p = 0; p < shown; ++p) {
@@ -1109,20 +1097,20 @@ void tellHiddenPictures(const Entry &e, size_t shown, const WarningHandler &warn
 
 QString dictionaryTitle(const QString &path, const WarningHandler &warn)
 {
-    QString jisyomei;
-    dictionary::titleLookup(path, jisyomei);
-    if (jisyomei.isEmpty()) {
-        jisyomei = QFileInfo(path).fileName();
+    QString dictionaryTitle;
+    dictionary::titleLookup(path, dictionaryTitle);
+    if (dictionaryTitle.isEmpty()) {
+        dictionaryTitle = QFileInfo(path).fileName();
         warn(Warning::NoTitle, 0,
              QStringLiteral("no line contains '辞書': the file name stands for the title"));
     }
-    return jisyomei;
+    return dictionaryTitle;
 }
 
 QString unresolvedRelated(const QString &line, const QString &text, const ExportIndex::Jump *jump,
                           QString &problem)
 {
-    QString label = nothingFound;
+    QString label = readertexts::nothingFound;
     if (!jump)
         problem = QStringLiteral("the cross-reference ") + quoted(line) +
                   QStringLiteral(" names no term: choosing it does nothing");
@@ -1135,7 +1123,7 @@ QString unresolvedRelated(const QString &line, const QString &text, const Export
                   QStringLiteral(" leads nowhere: its jump search for ") + quoted(text) +
                   (jump->tooMany ? QStringLiteral(" finds more than 5001 entries, and fails")
                                  : QStringLiteral(" fails"));
-        label = jump->tooMany ? tooManyHits : searchFailed;
+        label = jump->tooMany ? tooManyHits : readertexts::readFailed;
     } else {
         problem = QStringLiteral("the cross-reference ") + quoted(line) +
                   QStringLiteral(" finds a record that the listing of every entry does "

@@ -119,7 +119,8 @@ bool writeSite(const ExportIndex &index, const SiteOptions &options, Sink &sink,
                const WarningHandler &warn, QString &why);
 
 // Warn of the cross-reference and picture lines of an entry beyond the shown first ones
-// (ExportIndex::shownRelated, shownPictures), which no form of the export shows.
+// (dictionary::ResultTables::shownRelatedRows and shownPictureRows), which no form of the export
+// shows.
 void tellHiddenRelated(const Entry &e, size_t shown, const WarningHandler &warn);
 void tellHiddenPictures(const Entry &e, size_t shown, const WarningHandler &warn);
 

@@ -2,6 +2,7 @@
 
 #include "dictionary/linereader.h"
 #include "dictionary/recordformat.h"
+#include "dictionary/resulttables.h"
 #include "dictionary/text.h"
 #include "tools/jtntool/dictzipwriter.h"
 #include "tools/jtntool/exportentries.h"
@@ -310,7 +311,8 @@ void StarDictWriter::appendArticle(QByteArray &out, const Entry &e)
 
 void StarDictWriter::appendRelated(QByteArray &out, const Entry &e)
 {
-    const size_t shown = std::min(e.related.size(), size_t(ExportIndex::shownRelated));
+    const size_t shown =
+        std::min(e.related.size(), size_t(dictionary::ResultTables::shownRelatedRows));
     tellHiddenRelated(e, shown, warn_);
     if (shown == 0)
         return;
@@ -342,7 +344,8 @@ void StarDictWriter::appendRelated(QByteArray &out, const Entry &e)
 
 void StarDictWriter::appendPictures(QByteArray &out, const Entry &e)
 {
-    const size_t shown = std::min(e.pictures.size(), size_t(ExportIndex::shownPictures));
+    const size_t shown =
+        std::min(e.pictures.size(), size_t(dictionary::ResultTables::shownPictureRows));
     tellHiddenPictures(e, shown, warn_);
     for (size_t p = 0; p < shown; ++p) {
         const PictureFile &file = pictures_.picture(e.pictures[p]);

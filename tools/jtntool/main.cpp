@@ -243,7 +243,7 @@ void tellOutcome(const dictionary::ResultTables &tables, const dictionary::Failu
                  bool listing)
 {
     const bool cut = listing && why.reason == dictionary::FailureDetail::Reason::TooManyHits;
-    const int count = tables.kensu();
+    const int count = tables.hitCount();
     std::fprintf(stderr, "%s: %d %s\n",
                  completed(why) ? "completed"
                  : cut          ? "cut"
@@ -255,7 +255,7 @@ int status(const dictionary::ResultTables &tables, const dictionary::FailureDeta
 {
     if (!completed(why))
         return exitError;
-    return tables.kensu() > 0 ? exitFound : exitNone;
+    return tables.hitCount() > 0 ? exitFound : exitNone;
 }
 
 // The JSON answer of a search or listing: each hit with its headword, reading, category
@@ -264,7 +264,7 @@ int status(const dictionary::ResultTables &tables, const dictionary::FailureDeta
 void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &tables,
               const dictionary::FailureDetail &why, bool listing)
 {
-    const int count = tables.kensu();
+    const int count = tables.hitCount();
     out.raw(completed(why) ? R"({"format": 2, "outcome": "completed")"
                            : R"({"format": 2, "outcome": "failed")");
     jsonReason(out, why, listing);
@@ -274,7 +274,7 @@ void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &
     const std::vector<qint64> lines = dictionary::markerLines(path, tables);
     for (int h = 0; h < count; ++h) {
         const dictionary::HitOrigin origin = tables.origin(h);
-        const QString title = tables.midasi[h];
+        const QString title = tables.titles[h];
         const qsizetype readingStart = origin.headwordLength + dictionary::readingOpen.size();
         out.raw(h ? ",\n  " : "\n  ");
         out.raw(R"({"headword": )");
@@ -289,11 +289,11 @@ void jsonHits(Output &out, const QString &path, const dictionary::ResultTables &
         out.raw(R"(, "title": )");
         out.json(title);
         out.raw(R"(, "body": )");
-        out.json(tables.naiyou[h]);
+        out.json(tables.bodies[h]);
         out.raw(R"(, "related": )");
-        jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.kanren[h]);
+        jsonSlots<dictionary::ResultTables::relatedSlots>(out, tables.related[h]);
         out.raw(R"(, "pictures": )");
-        jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.gazou[h]);
+        jsonSlots<dictionary::ResultTables::pictureSlots>(out, tables.pictures[h]);
         out.raw("}");
     }
     out.raw(count ? "\n]}\n" : "]}\n");
@@ -310,8 +310,8 @@ int report(const QString &path, const dictionary::ResultTables &tables,
     if (json) {
         jsonHits(out, path, tables, why, listing);
     } else {
-        for (int h = 0; h < tables.kensu(); ++h) {
-            out.text(tables.midasi[h]);
+        for (int h = 0; h < tables.hitCount(); ++h) {
+            out.text(tables.titles[h]);
             out.raw("\n");
         }
     }
@@ -322,26 +322,22 @@ int report(const QString &path, const dictionary::ResultTables &tables,
     return status(tables, why);
 }
 
-// The rows of the related-term and picture lists that the viewer shows of a hit.
-constexpr int shownRelatedRows = 20;
-constexpr int shownPictureRows = 10;
-
 // Each hit as the viewer shows it, for reading and diffing a dictionary on a terminal: its
 // title as the hit list shows it, its body as the text box shows it, then the related-term
 // and picture rows that are not empty. An empty line stands between two hits.
 int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail &why,
          const std::string &shownPath)
 {
-    const int count = tables.kensu();
+    const int count = tables.hitCount();
     tellWhy(shownPath, why, false);
     Output out;
     for (int h = 0; h < count; ++h) {
         out.raw(h ? "\n== " : "== ");
-        out.text(tables.midasi[h]);
+        out.text(tables.titles[h]);
         out.raw("\n");
         // The body's lines end with CR LF; a terminal and diff want LF. Only those line
         // breaks are written as they are: a CR or LF inside a line is shown escaped.
-        const QStringList lines = tables.naiyou[h].split(dictionary::crlf);
+        const QStringList lines = tables.bodies[h].split(dictionary::crlf);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i + 1 == lines.size() && lines[i].isEmpty())
                 break;
@@ -349,17 +345,17 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
             out.raw("\n");
         }
         out.raw("-- related\n");
-        for (int s = 0; s < shownRelatedRows; ++s) {
-            if (tables.kanren[h][s].isEmpty())
+        for (int s = 0; s < dictionary::ResultTables::shownRelatedRows; ++s) {
+            if (tables.related[h][s].isEmpty())
                 continue;
-            out.text(tables.kanren[h][s]);
+            out.text(tables.related[h][s]);
             out.raw("\n");
         }
         out.raw("-- pictures\n");
-        for (int s = 0; s < shownPictureRows; ++s) {
-            if (tables.gazou[h][s].isEmpty())
+        for (int s = 0; s < dictionary::ResultTables::shownPictureRows; ++s) {
+            if (tables.pictures[h][s].isEmpty())
                 continue;
-            out.text(tables.gazou[h][s]);
+            out.text(tables.pictures[h][s]);
             out.raw("\n");
         }
     }
@@ -371,12 +367,12 @@ int show(const dictionary::ResultTables &tables, const dictionary::FailureDetail
 
 int title(const QString &path, const std::string &shownPath, bool json)
 {
-    QString jisyomei;
+    QString dictionaryTitle;
     dictionary::FailureDetail why;
-    dictionary::titleLookup(path, jisyomei, &why);
+    dictionary::titleLookup(path, dictionaryTitle, &why);
     tellWhy(shownPath, why, false);
     // A title line holds 辞書, so it is never empty: an empty one is no title line found.
-    const bool found = !jisyomei.isEmpty();
+    const bool found = !dictionaryTitle.isEmpty();
     Output out;
     if (json) {
         out.raw(completed(why) ? R"({"format": 2, "outcome": "completed")"
@@ -384,12 +380,12 @@ int title(const QString &path, const std::string &shownPath, bool json)
         jsonReason(out, why, false);
         out.raw(R"(, "title": )");
         if (found)
-            out.json(jisyomei);
+            out.json(dictionaryTitle);
         else
             out.raw("null");
         out.raw("}\n");
     } else if (found) {
-        out.text(jisyomei);
+        out.text(dictionaryTitle);
         out.raw("\n");
     }
     if (!out.commit() || !completed(why))
@@ -408,13 +404,21 @@ int categoryCode(const std::string &arg)
 {
     if (arg.size() != 1)
         return 0;
-    if (arg[0] >= '1' && arg[0] <= '8')
+    if (arg[0] >= '1' && arg[0] < '1' + dictionary::allCategories)
         return arg[0] - '0';
-    for (int code = 1; code <= 7; ++code) {
-        if (arg[0] == dictionary::markerLetter(code))
-            return code;
+    return dictionary::markerCode(arg[0]);
+}
+
+// The marker letters as the usage error names them: "Y G H P C K D".
+std::string spacedMarkerLetters()
+{
+    std::string letters;
+    for (char letter : dictionary::markerLetters) {
+        if (!letters.empty())
+            letters += ' ';
+        letters += letter;
     }
-    return 0;
+    return letters;
 }
 
 int check(const QString &path, const std::string &shownPath, bool json)
@@ -655,8 +659,8 @@ int run(const jtntool::Arguments &arguments)
     case Command::List: {
         const int code = categoryCode(operands[1]);
         if (code == 0)
-            return usageError(&spec, "CODE must be a number from 1 to 8 or one of the letters "
-                                     "Y G H P C K D, not '" +
+            return usageError(&spec, "CODE must be a number from 1 to 8 or one of the letters " +
+                                         spacedMarkerLetters() + ", not '" +
                                          shownName(operands[1]) + "'");
         auto tables = std::make_unique<dictionary::ResultTables>();
         dictionary::FailureDetail why;

@@ -14,31 +14,34 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QKeyEvent;
+class QMouseEvent;
 class QPlainTextEdit;
 
 // The main window: the menu bar through which every function is reached, the controls of
 // the cover screen and of the three search screens, and the state of the current search.
-// Building it runs Form_Load, which warns when the dictionary file is missing and sets up
+// Building it runs startUp, which warns when the dictionary file is missing and sets up
 // the cover screen; the warning goes out before the window is first shown.
-class BORELAMAIN : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit BORELAMAIN(MessageSink messages = showModalMessage, QWidget *parent = nullptr);
-    ~BORELAMAIN() override;
+    explicit MainWindow(MessageSink messages = showModalMessage, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // What the window holds of the last search and of the reader's way through the entries,
     // as a copy: the window's state is its own, and only its handlers change it.
     struct State
     {
-        QString kensakugo;
-        qint16 bunrui = 0;
-        qint16 honbunmode = 0;
-        QString jisyomei;
-        QString genzai;
-        QString mae;
-        int manyualmode = 0;
+        QString searchText;
+        int listedCategory = 0;
+        bool bodySearchMode = false;
+        QString dictionaryTitle;
+        QString currentTerm;
+        QString previousTerm;
+        bool manualShown = false;
+        QString picturePath; // of the picture row clicked last, also when it was empty
     };
     State state() const;
     // The result tables of the last search, read only.
@@ -58,17 +61,15 @@ protected:
 private:
     using Search = dictionary::Outcome (*)(const QString &path, const QString &text,
                                            dictionary::ResultTables &tables);
-    using Handler = void (BORELAMAIN::*)();
 
-    // ---- borelamain.cpp ----
+    // ---- mainwindow.cpp ----
     // Building the window, startup, quitting.
-    static Handler menuHandler(const QString &name);
     void createControls();
     void createMenuCommands();
     void connectHandlers();
-    void Form_Load();
+    void startUp();
     void placeCover();
-    void owari_Click();
+    void quit();
 
     // ---- windowplace.cpp: where the window opens and how large; the cover's density ----
     // Places the window at its design place and size, or as much of them as the available
@@ -78,34 +79,23 @@ private:
     void showCoverForDensity();
 
     // The search modes and the category listings.
-    void SERCH_Click();
-    void honbun1_Click();
-    void yogoichiran_Click();
-    void jinmei2_Click();
-    void chimei_Click();
-    void yogoichiran2_Click();
-    void kousya_Click();
-    void jinmei_Click();
-    void kyokai_Click();
-    void zenyogo_Click();
-    void kensaku();
+    void enterHeadwordMode();
+    void enterBodySearchMode();
+    void listCategory(int code);
     void showSearchScreen(QLineEdit *field);
     void layOutSearchScreen(modelayout::Variant variant);
 
     // The typed searches, and the end of every search but the listing; what searchAndShow
     // showed the reader.
     enum class Shown { Failure, NothingFound, Hits };
-    void Text4_KeyPress(int &KeyAscii);
-    void Text3_KeyPress(int &KeyAscii);
+    bool searchOnEnter(QObject *field, const QKeyEvent &key);
     void typedSearch(QLineEdit *field, Search search);
     Shown searchAndShow(Search search, const QString &text, QLineEdit *emptiedField);
 
     // The result display and the title label.
-    void hyouji();
+    void showHits();
     void fillRelatedAndPictureLists(int hit);
     void setHitListHeight(double twips);
-    void Picture1_LostFocus();
-    void List1_GotFocus();
     void showTitleLine();
     void setTitleCaption();
 
@@ -119,38 +109,38 @@ private:
     void showError(const QString &text);
 
     // ---- navigation.cpp: hit selection, related-term selection, the jump field, Back ----
-    void List1_Click();
-    void List2_Click();
-    void Text2_Change();
-    void return1_Click();
+    void showSelectedHit();
+    void followRelatedTerm();
+    void jumpToTypedTerm();
+    void goBack();
 
     // ---- picturelist.cpp: the picture-row click that opens the picture viewer ----
     void connectPictureList();
-    void List4_Click();
+    void openSelectedPicture();
 
     // ---- splitter.cpp: the splitter bar ----
-    // X and Y are twips from the bar's top-left corner.
-    void Image2_MouseDown(int Button, int Shift, float X, float Y);
-    void Image2_MouseMove(int Button, int Shift, float X, float Y);
-    void Image2_MouseUp(int Button, int Shift, float X, float Y);
+    void startSplitterDrag();
+    void followSplitterDrag(const QMouseEvent &mouse);
+    void endSplitterDrag();
 
     // ---- manualview.cpp: the manual command and its two halves ----
-    void MANYUAL_Click();
+    void toggleManual();
     void showManual();
     void hideManual();
 
-    // Window state, alive as long as the window. The result tables hold midasi, naiyou,
-    // kanren, gazou, kanren1, gazou1 and kensu of the last search.
+    // Window state, alive as long as the window: the result tables of the last search, and
+    // the reader's way through the entries.
     dictionary::ResultTables tables;
-    QString kensakugo;     // search text of the last typed or jump search, untrimmed
-    qint16 bunrui = 0;     // category code of the last listing; 0 for typed and jump searches
-    qint16 honbunmode = 0; // 1 after body-search mode was entered
-    QString jisyomei;      // title line of the dictionary file
-    QString genzai;        // current term
-    QString mae;           // previous term, the target of Back
-    int manyualmode = 0;   // 1 while the manual is shown
-    int idou = 0;          // 1 while the splitter bar is dragged
-    float idoutop = 0;     // last top of the tracking bar during a drag, in twips
+    QString searchText;          // search text of the last typed or jump search, untrimmed
+    int listedCategory = 0;      // category code of the last listing; 0 for typed and jump searches
+    bool bodySearchMode = false; // body-search mode was entered last
+    QString dictionaryTitle;     // title line of the dictionary file
+    QString currentTerm;         // headword of the hit read last, or the term jumped to
+    QString previousTerm;        // previous term, the target of Back
+    bool manualShown = false;    // the manual is shown
+    QString picturePath;         // of the picture row clicked last, also when it was empty
+    bool dragging = false;       // the splitter bar is being dragged
+    double dragTop = 0;          // last top of the tracking bar during a drag, in twips
 
     // The window on its screen (windowplace.cpp).
     bool framedFit_ = false;      // fitted to the screen with the frame the window system gave
@@ -161,20 +151,22 @@ private:
     MessageSink messages_;
     viewer::ViewerHost pictureViewer_; // at most one viewer window, closed on quitting
 
-    QListWidget *List1 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QPlainTextEdit *Text1 = nullptr;
-    QLabel *Picture2 = nullptr;
-    QLabel *Picture1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QListWidget *List2 = nullptr;
-    QListWidget *List3 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *Text3 = nullptr;
-    QLineEdit *Text4 = nullptr;
-    QListWidget *List4 = nullptr;
-    QWidget *Image2 = nullptr;
+    // The controls, each named by its role; controldesign.cpp gives each one's design and
+    // its objectName, the name that tests and screen readers know it by.
+    QListWidget *hitList = nullptr;
+    QLineEdit *jumpField = nullptr; // never shown: a change of its text runs the jump search
+    QPlainTextEdit *bodyView = nullptr;
+    QLabel *trackingBar = nullptr; // follows the pointer while the splitter bar is dragged
+    QLabel *coverPicture = nullptr;
+    QLabel *versionLabel = nullptr;
+    QListWidget *relatedList = nullptr;
+    QListWidget *manualList = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLineEdit *bodySearchField = nullptr;
+    QLineEdit *headwordField = nullptr;
+    QListWidget *pictureList = nullptr;
+    QWidget *splitterBar = nullptr;
 
-    QAction *MANYUAL = nullptr;
-    QAction *return1 = nullptr;
+    QAction *manualAction = nullptr;
+    QAction *backAction = nullptr;
 };

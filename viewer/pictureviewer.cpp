@@ -1,4 +1,4 @@
-#include "viewer/syasin.h"
+#include "viewer/pictureviewer.h"
 
 #include "viewer/pictureloader.h"
 #include "viewer/screenplace.h"
@@ -30,8 +30,6 @@ struct Design
 constexpr Design windowDesign{6285, 1815, 9255, 7770, 0x800080, 0xFFFFC0, u"ＭＳ ゴシック", 12};
 constexpr Design pictureDesign{120, 120, 5775, 4575, 0xFFFFFF, std::nullopt, u"ＭＳ Ｐゴシック", 9};
 
-const QString loadFailedText = QStringLiteral("画像データーが無いか、読み込みに失敗しました");
-
 void applyDesign(QWidget &widget, const Design &design)
 {
     widget.move(twips::toPixels(design.left), twips::toPixels(design.top));
@@ -60,11 +58,11 @@ QString literalTitle(QString text)
 
 } // namespace
 
-syasin::syasin(const QString &picturePath, const QMargins &frameMargins, MessageSink showMessage,
-               QWidget *messageParent)
+PictureViewer::PictureViewer(const QString &picturePath, const QMargins &frameMargins,
+                             MessageSink showMessage, QWidget *messageParent)
     : QWidget(nullptr, Qt::Window), picturePath_(picturePath), frameMargins_(frameMargins),
       showMessage_(std::move(showMessage)), messageParent_(messageParent),
-      pictureScroll_(new QScrollArea(this)), canvas_(new QWidget), Picture1(new QLabel(canvas_))
+      pictureScroll_(new QScrollArea(this)), canvas_(new QWidget), picture_(new QLabel(canvas_))
 {
     setObjectName(QStringLiteral("syasin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -94,12 +92,12 @@ syasin::syasin(const QString &picturePath, const QMargins &frameMargins, Message
         bar->setPalette(palette);
     }
 
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFrameShape(QFrame::NoFrame);
-    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setScaledContents(false);
-    applyDesign(*Picture1, pictureDesign);
-    Picture1->setAccessibleName(QStringLiteral("画像"));
+    picture_->setObjectName(QStringLiteral("Picture1"));
+    picture_->setFrameShape(QFrame::NoFrame);
+    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture_->setScaledContents(false);
+    applyDesign(*picture_, pictureDesign);
+    picture_->setAccessibleName(QStringLiteral("画像"));
 
     // The window closes as a desktop's windows do from the keyboard.
     for (const QKeySequence &keys :
@@ -107,26 +105,26 @@ syasin::syasin(const QString &picturePath, const QMargins &frameMargins, Message
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
-bool syasin::Form_Load()
+bool PictureViewer::load()
 {
     setWindowTitle(literalTitle(picturePath_));
-    Picture1->setAccessibleDescription(picturePath_);
+    picture_->setAccessibleDescription(picturePath_);
     const std::optional<QImage> picture = loadPicture(picturePath_);
     if (!picture) {
         restoreDefaultPointer();
-        showMessage_(messageParent_, errorMessage(loadFailedText));
+        showMessage_(messageParent_, errorMessage(readertexts::pictureLoadFailed));
         return false;
     }
-    Picture1->setPixmap(QPixmap::fromImage(*picture));
-    Picture1->resize(picture->size());
+    picture_->setPixmap(QPixmap::fromImage(*picture));
+    picture_->resize(picture->size());
 
     // The size the picture asks for, then what the screen it opens on holds of it.
     const QSize client = clientSizeForPicture(picture->size(), frameMargins_);
     // The ground to scroll over: the picture with its margin of 120 twips on every side; the
     // rest of a larger window is the same purple, so a window that a fractional scale made a
     // pixel smaller than asked shows no scroll bars.
-    canvas_->resize(Picture1->geometry().bottomRight().x() + 1 + Picture1->x(),
-                    Picture1->geometry().bottomRight().y() + 1 + Picture1->y());
+    canvas_->resize(picture_->geometry().bottomRight().x() + 1 + picture_->x(),
+                    picture_->geometry().bottomRight().y() + 1 + picture_->y());
     const QPoint designPlace = pos();
     const QRect frame = screenplace::fitted(QRect(designPlace, client.grownBy(frameMargins_)),
                                             screenplace::availableAround(designPlace));
@@ -135,7 +133,7 @@ bool syasin::Form_Load()
     return true;
 }
 
-void syasin::resizeEvent(QResizeEvent *event)
+void PictureViewer::resizeEvent(QResizeEvent *event)
 {
     pictureScroll_->setGeometry(rect());
     QWidget::resizeEvent(event);

@@ -45,7 +45,7 @@ const QString churchBody =
 
 } // namespace
 
-class BorelamainTest : public QObject
+class MainWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -94,7 +94,7 @@ private slots:
 
 // ---- Startup --------------------------------------------------------------------------
 
-void BorelamainTest::startup_data()
+void MainWindowTest::startup_data()
 {
     QTest::addColumn<QString>("present"); // what stands under the dictionary's name
     QTest::addColumn<bool>("warned");
@@ -104,7 +104,7 @@ void BorelamainTest::startup_data()
     QTest::newRow("a directory of that name") << "directory" << true;
 }
 
-void BorelamainTest::startup()
+void MainWindowTest::startup()
 {
     QFETCH(QString, present);
     QFETCH(bool, warned);
@@ -133,7 +133,7 @@ void BorelamainTest::startup()
     QVERIFY(!session.window->windowIcon().isNull());
 }
 
-void BorelamainTest::coverScreenFocusAndPlaces()
+void MainWindowTest::coverScreenFocusAndPlaces()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -143,8 +143,8 @@ void BorelamainTest::coverScreenFocusAndPlaces()
     // Centred in the design window: client area 12840 x 9360 twips plus the menu bar.
     const double menuBar = modelayout::toTwips(session.window->menuBar()->height());
     const auto cover = modelayout::coverLayout(12840, 9360 + menuBar);
-    QCOMPARE(session.control("Picture1")->geometry(), pixels(cover.Picture1));
-    QCOMPARE(session.control("Label1")->geometry(), pixels(cover.Label1));
+    QCOMPARE(session.control("Picture1")->geometry(), pixels(cover.coverPicture));
+    QCOMPARE(session.control("Label1")->geometry(), pixels(cover.versionLabel));
     QCOMPARE(session.control("client")->size(), QSize(856, 624));
 
     // The cover picture shows unscaled in the top-left corner of its box.
@@ -165,7 +165,7 @@ void BorelamainTest::coverScreenFocusAndPlaces()
     QCOMPARE(session.control("Picture1")->geometry(), before);
 }
 
-void BorelamainTest::designSettings_data()
+void MainWindowTest::designSettings_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("background");
@@ -199,7 +199,7 @@ void BorelamainTest::designSettings_data()
                             << int(Qt::SizeVerCursor) << QString();
 }
 
-void BorelamainTest::designSettings()
+void MainWindowTest::designSettings()
 {
     QFETCH(QString, name);
     QFETCH(QColor, background);
@@ -242,7 +242,7 @@ void BorelamainTest::designSettings()
         QCOMPARE(label->text(), text);
 }
 
-void BorelamainTest::japaneseTextHasAFont()
+void MainWindowTest::japaneseTextHasAFont()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -254,12 +254,12 @@ void BorelamainTest::japaneseTextHasAFont()
     QVERIFY(QFontMetrics(session.window->menuBar()->font()).inFontUcs4(0x691C)); // 検
 }
 
-void BorelamainTest::tabOrderAndStacking()
+void MainWindowTest::tabOrderAndStacking()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
 
-    // The focus chain of the controls that take the focus, from List1 on.
+    // The focus chain of the controls that take the focus, from hitList on.
     const QStringList tabOrder = {"List1", "Text2", "Text1", "Picture2", "Picture1",
                                   "List2", "List3", "Text3", "Text4",    "List4"};
     QStringList chain;
@@ -291,7 +291,7 @@ void BorelamainTest::tabOrderAndStacking()
     QCOMPARE(stacking().last(), QStringLiteral("List1"));
 }
 
-void BorelamainTest::menuBar()
+void MainWindowTest::menuBar()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -318,7 +318,7 @@ void BorelamainTest::menuBar()
                  qPrintable(action->objectName()));
 }
 
-void BorelamainTest::accessKeys_data()
+void MainWindowTest::accessKeys_data()
 {
     QTest::addColumn<int>("letter");
     QTest::addColumn<QString>("command");
@@ -334,7 +334,7 @@ void BorelamainTest::accessKeys_data()
     QTest::newRow("M") << int(Qt::Key_M) << "MANYUAL";
 }
 
-void BorelamainTest::accessKeys()
+void MainWindowTest::accessKeys()
 {
     QFETCH(int, letter);
     QFETCH(QString, command);
@@ -352,7 +352,7 @@ void BorelamainTest::accessKeys()
 }
 
 // 本文検索(&H) and 教会本部関連(&H): each Alt+H picks the next of the two in turn.
-void BorelamainTest::twoCommandsShareAltH()
+void MainWindowTest::twoCommandsShareAltH()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -369,7 +369,7 @@ void BorelamainTest::twoCommandsShareAltH()
     QVERIFY(qAbs(body.size() - headquarters.size()) == 1);
 }
 
-void BorelamainTest::searchFieldsHaveNoLengthLimit()
+void MainWindowTest::searchFieldsHaveNoLengthLimit()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -379,14 +379,14 @@ void BorelamainTest::searchFieldsHaveNoLengthLimit()
         // A change of the jump field runs a jump search for its whole text, which finds
         // nothing here and empties the field again.
         const QString held =
-            name == "Text2" ? session.state().kensakugo : session.field(name)->text();
+            name == "Text2" ? session.state().searchText : session.field(name)->text();
         QCOMPARE(held.size(), longText.size());
     }
 }
 
 // ---- Search modes -----------------------------------------------------------------------
 
-void BorelamainTest::modes_data()
+void MainWindowTest::modes_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("visible");
@@ -411,7 +411,7 @@ void BorelamainTest::modes_data()
         << QStringList{churchTitle, headquartersTitle, personTitle} << 20 << 10;
 }
 
-void BorelamainTest::modes()
+void MainWindowTest::modes()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, visible);
@@ -442,13 +442,13 @@ void BorelamainTest::modes()
 
     // The shown search field and the body text box start empty, unless a listing filled it.
     QCOMPARE(session.field(command == "honbun1" ? "Text3" : "Text4")->text(), QString());
-    QCOMPARE(session.Text1()->toPlainText(),
-             hits.isEmpty() ? QString() : shownBody(session.tables().naiyou[0]));
-    QCOMPARE(session.state().honbunmode, qint16(command == "honbun1" ? 1 : 0));
+    QCOMPARE(session.bodyView()->toPlainText(),
+             hits.isEmpty() ? QString() : shownBody(session.tables().bodies[0]));
+    QCOMPARE(session.state().bodySearchMode, command == "honbun1");
     QVERIFY(session.shown.isEmpty());
 }
 
-void BorelamainTest::modePlacesFollowTheWindowSize()
+void MainWindowTest::modePlacesFollowTheWindowSize()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -463,14 +463,14 @@ void BorelamainTest::modePlacesFollowTheWindowSize()
             session.choose(command);
             const auto layout =
                 modelayout::modeLayout(session.W(), session.H(), variant, modelayout::wholePixels);
-            QCOMPARE(session.control("List2")->geometry(), pixels(layout.List2));
-            QCOMPARE(session.control("List4")->geometry(), pixels(layout.List4));
+            QCOMPARE(session.control("List2")->geometry(), pixels(layout.relatedList));
+            QCOMPARE(session.control("List4")->geometry(), pixels(layout.pictureList));
             if (command == std::string("kyokai"))
                 continue; // the display has set the hit list's height
-            QCOMPARE(session.control("List1")->geometry(), pixels(layout.List1));
-            QCOMPARE(session.control("Text1")->geometry(), pixels(layout.Text1));
-            QCOMPARE(session.control("Image2")->geometry(), pixels(layout.Image2));
-            QCOMPARE(session.control("Picture2")->geometry(), pixels(layout.Picture2));
+            QCOMPARE(session.control("List1")->geometry(), pixels(layout.hitList));
+            QCOMPARE(session.control("Text1")->geometry(), pixels(layout.bodyView));
+            QCOMPARE(session.control("Image2")->geometry(), pixels(layout.splitterBar));
+            QCOMPARE(session.control("Picture2")->geometry(), pixels(layout.trackingBar));
         }
     }
     // The picture list covers the right-hand part of the related-term list.
@@ -480,7 +480,7 @@ void BorelamainTest::modePlacesFollowTheWindowSize()
             session.control("client")->children().indexOf(session.control("List2")));
 }
 
-void BorelamainTest::listingFromTheCoverKeepsTheVersionLabel()
+void MainWindowTest::listingFromTheCoverKeepsTheVersionLabel()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -489,23 +489,23 @@ void BorelamainTest::listingFromTheCoverKeepsTheVersionLabel()
     QVERIFY(session.control("Label1")->isVisible());
     QCOMPARE(session.control("Label1")->geometry(), label);
     QCOMPARE(session.rows("List1"), QStringList{headquartersTitle});
-    QCOMPARE(session.state().bunrui, qint16(3));
+    QCOMPARE(session.state().listedCategory, 3);
 }
 
 // ---- Typed searches ---------------------------------------------------------------------
 
-void BorelamainTest::enterKey_data()
+void MainWindowTest::enterKey_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("keypad");
     QTest::addColumn<bool>("consumed");    // the field never saw the key
-    QTest::addColumn<QString>("searched"); // kensakugo after the key; empty: no search
+    QTest::addColumn<QString>("searched"); // searchText after the key; empty: no search
     QTest::addColumn<int>("hits");
-    QTest::addColumn<int>("honbunmode");
+    QTest::addColumn<int>("bodySearchMode");
 
-    // honbunmode is 1 at the start of each row (body-search mode was entered first).
+    // bodySearchMode is 1 at the start of each row (body-search mode was entered first).
     QTest::newRow("Text4 empty") << "Text4"
                                  << "" << int(Qt::Key_Return) << false << false << "" << 0 << 1;
     QTest::newRow("Text4 spaces only")
@@ -535,7 +535,7 @@ void BorelamainTest::enterKey_data()
         << "説明" << int(Qt::Key_Enter) << true << true << "説明" << 2 << 1;
 }
 
-void BorelamainTest::enterKey()
+void MainWindowTest::enterKey()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
@@ -544,14 +544,14 @@ void BorelamainTest::enterKey()
     QFETCH(bool, consumed);
     QFETCH(QString, searched);
     QFETCH(int, hits);
-    QFETCH(int, honbunmode);
+    QFETCH(int, bodySearchMode);
 
     Session session(fixtures::small);
     QVERIFY(session.start());
     session.choose("honbun1");
     if (field == "Text4")
         session.choose("SERCH");
-    QCOMPARE(session.state().honbunmode, qint16(1));
+    QCOMPARE(session.state().bodySearchMode, true);
 
     session.typeInto(field, text);
     QSignalSpy reachedField(session.field(field), &QLineEdit::returnPressed);
@@ -561,9 +561,9 @@ void BorelamainTest::enterKey()
         QCOMPARE(session.field(field)->text(), text + "a");
     else
         QCOMPARE(reachedField.size(), consumed ? 0 : 1);
-    QCOMPARE(session.state().kensakugo, searched);
+    QCOMPARE(session.state().searchText, searched);
     QCOMPARE(session.list("List1")->count(), hits);
-    QCOMPARE(session.state().honbunmode, qint16(honbunmode));
+    QCOMPARE(session.state().bodySearchMode, bodySearchMode != 0);
     QVERIFY(session.shown.isEmpty());
     if (hits > 0)
         QCOMPARE(session.field(field)->text(), text); // the field keeps what was typed
@@ -571,7 +571,7 @@ void BorelamainTest::enterKey()
 
 // Japanese typed through an input method arrives as committed text; the Enter that commits
 // it is no key press, and only a later Enter searches.
-void BorelamainTest::inputMethodCommitStartsNothing()
+void MainWindowTest::inputMethodCommitStartsNothing()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -585,13 +585,13 @@ void BorelamainTest::inputMethodCommitStartsNothing()
     QApplication::sendEvent(field, &commit);
     QCOMPARE(field->text(), QStringLiteral("教会"));
     QCOMPARE(session.list("List1")->count(), 0);
-    QCOMPARE(session.state().kensakugo, QString());
+    QCOMPARE(session.state().searchText, QString());
 
     session.press("Text4", Qt::Key_Return);
     QCOMPARE(session.rows("List1"), (QStringList{churchTitle, headquartersTitle}));
 }
 
-void BorelamainTest::searchWithHits_data()
+void MainWindowTest::searchWithHits_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("field");
@@ -606,7 +606,7 @@ void BorelamainTest::searchWithHits_data()
                           << "場である" << QStringList{churchTitle};
 }
 
-void BorelamainTest::searchWithHits()
+void MainWindowTest::searchWithHits()
 {
     QFETCH(QString, command);
     QFETCH(QString, field);
@@ -628,7 +628,7 @@ void BorelamainTest::searchWithHits()
 
     QVERIFY(session.shown.isEmpty());
     QCOMPARE(session.rows("List1"), titles);
-    QCOMPARE(session.Text1()->toPlainText(), shownBody(churchBody));
+    QCOMPARE(session.bodyView()->toPlainText(), shownBody(churchBody));
     QStringList related(20), pictures(10);
     related[0] = QStringLiteral("→教会本部");
     pictures[0] = QStringLiteral("pic=pics/church.jpg");
@@ -645,7 +645,7 @@ void BorelamainTest::searchWithHits()
     QVERIFY(!session.command("return1")->isEnabled()); // no previous term yet
 }
 
-void BorelamainTest::searchWithoutHits_data()
+void MainWindowTest::searchWithoutHits_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("field");
@@ -656,7 +656,7 @@ void BorelamainTest::searchWithoutHits_data()
                           << "Text3";
 }
 
-void BorelamainTest::searchWithoutHits()
+void MainWindowTest::searchWithoutHits()
 {
     QFETCH(QString, command);
     QFETCH(QString, field);
@@ -676,15 +676,15 @@ void BorelamainTest::searchWithoutHits()
     QVERIFY2(!message.hourglass, "the pointer is back before the message shows");
     QCOMPARE(session.list("List1")->count(), 0);
     QCOMPARE(session.list("List2")->count(), 0);
-    QCOMPARE(session.Text1()->toPlainText(), QString());
+    QCOMPARE(session.bodyView()->toPlainText(), QString());
     QCOMPARE(session.field(field)->text(), QString());
     QCOMPARE(session.rows("List4"), pictures); // as it was
     QCOMPARE(session.label("Label2")->text(), title);
-    QCOMPARE(session.state().kensakugo, QStringLiteral("どこにもない"));
+    QCOMPARE(session.state().searchText, QStringLiteral("どこにもない"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-void BorelamainTest::searchFails_data()
+void MainWindowTest::searchFails_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("field");
@@ -700,7 +700,7 @@ void BorelamainTest::searchFails_data()
                                    << "Text3" << true;
 }
 
-void BorelamainTest::searchFails()
+void MainWindowTest::searchFails()
 {
     QFETCH(QString, command);
     QFETCH(QString, field);
@@ -710,7 +710,7 @@ void BorelamainTest::searchFails()
     QVERIFY(session.start());
     session.choose(command);
     session.search(field, "教会");
-    const QString body = session.Text1()->toPlainText();
+    const QString body = session.bodyView()->toPlainText();
     const QStringList related = session.rows("List2");
     const QStringList pictures = session.rows("List4");
     session.field(field)->clear();
@@ -727,12 +727,12 @@ void BorelamainTest::searchFails()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(session.list("List1")->count(), 0);
     QCOMPARE(session.field(field)->text(), QStringLiteral("broken"));
-    QCOMPARE(session.Text1()->toPlainText(), body);
+    QCOMPARE(session.bodyView()->toPlainText(), body);
     QCOMPARE(session.rows("List2"), related);
     QCOMPARE(session.rows("List4"), pictures);
 }
 
-void BorelamainTest::hitListHeight_data()
+void MainWindowTest::hitListHeight_data()
 {
     QTest::addColumn<int>("hits");
     QTest::addColumn<double>("height"); // twips; 0: the mode layout's (H - 2500) / 2
@@ -745,7 +745,7 @@ void BorelamainTest::hitListHeight_data()
     QTest::newRow("11") << 11 << 0.0;
 }
 
-void BorelamainTest::hitListHeight()
+void MainWindowTest::hitListHeight()
 {
     QFETCH(int, hits);
     QFETCH(double, height);
@@ -773,10 +773,10 @@ void BorelamainTest::hitListHeight()
     // The lists under it keep the mode layout's place.
     const auto layout = modelayout::modeLayout(session.W(), H, modelayout::Variant::Headword,
                                                modelayout::wholePixels);
-    QCOMPARE(session.control("List2")->geometry(), pixels(layout.List2));
+    QCOMPARE(session.control("List2")->geometry(), pixels(layout.relatedList));
 }
 
-void BorelamainTest::listingWithoutHits()
+void MainWindowTest::listingWithoutHits()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -789,15 +789,15 @@ void BorelamainTest::listingWithoutHits()
     QCOMPARE(session.list("List1")->count(), 0);
     QCOMPARE(session.rows("List2"), QStringList(20));
     QCOMPARE(session.rows("List4"), QStringList(10));
-    QCOMPARE(session.Text1()->toPlainText(), QString());
+    QCOMPARE(session.bodyView()->toPlainText(), QString());
     QCOMPARE(session.control("List1")->height(), toPixels(1100));
     QCOMPARE(session.label("Label2")->text(), fixtures::titleText);
-    QCOMPARE(session.state().bunrui, qint16(7));
+    QCOMPARE(session.state().listedCategory, 7);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Back is enabled by a display once there is a previous term (hit selection sets it).
-void BorelamainTest::displayEnablesBackAfterAPreviousTerm()
+void MainWindowTest::displayEnablesBackAfterAPreviousTerm()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -816,7 +816,7 @@ void BorelamainTest::displayEnablesBackAfterAPreviousTerm()
 
 // ---- Title label ------------------------------------------------------------------------
 
-void BorelamainTest::titleLabelWhenLeavingTheCover_data()
+void MainWindowTest::titleLabelWhenLeavingTheCover_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<bool>("shown");
@@ -829,7 +829,7 @@ void BorelamainTest::titleLabelWhenLeavingTheCover_data()
     QTest::newRow("popup") << int(Qt::PopupFocusReason) << false;
 }
 
-void BorelamainTest::titleLabelWhenLeavingTheCover()
+void MainWindowTest::titleLabelWhenLeavingTheCover()
 {
     QFETCH(int, reason);
     QFETCH(bool, shown);
@@ -849,7 +849,7 @@ void BorelamainTest::titleLabelWhenLeavingTheCover()
     }
 }
 
-void BorelamainTest::titleLabelNotOnWindowSwitch()
+void MainWindowTest::titleLabelNotOnWindowSwitch()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -870,7 +870,7 @@ void BorelamainTest::titleLabelNotOnWindowSwitch()
 }
 
 // Each time the hit list gains the focus the title line is read anew.
-void BorelamainTest::titleLabelReadsTheFileAtEveryFocus()
+void MainWindowTest::titleLabelReadsTheFileAtEveryFocus()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -887,7 +887,7 @@ void BorelamainTest::titleLabelReadsTheFileAtEveryFocus()
     QCOMPARE(session.label("Label2")->size(), session.label("Label2")->sizeHint());
 }
 
-void BorelamainTest::titleLabelWithoutTitleLine()
+void MainWindowTest::titleLabelWithoutTitleLine()
 {
     Session session(fixtures::untitled);
     QVERIFY(session.start());
@@ -910,7 +910,7 @@ void BorelamainTest::titleLabelWithoutTitleLine()
 
 // ---- Quitting ---------------------------------------------------------------------------
 
-void BorelamainTest::quitEndsTheProgram()
+void MainWindowTest::quitEndsTheProgram()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -927,7 +927,7 @@ void BorelamainTest::quitEndsTheProgram()
     QCOMPARE(status, 0);
 }
 
-void BorelamainTest::closingTheWindowEndsTheProgram()
+void MainWindowTest::closingTheWindowEndsTheProgram()
 {
     Session session(fixtures::small);
     QVERIFY(session.start());
@@ -941,5 +941,5 @@ void BorelamainTest::closingTheWindowEndsTheProgram()
     QCOMPARE(status, 0);
 }
 
-QTEST_MAIN(BorelamainTest)
-#include "borelamain_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

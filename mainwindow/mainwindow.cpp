@@ -1,12 +1,12 @@
-#include "mainwindow/borelamain.h"
+#include "mainwindow/mainwindow.h"
 
 #include "dictionary/cp932.h"
 #include "dictionary/text.h"
 #include "mainwindow/controldesign.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
-#include "mainwindow/messagetexts.h"
 #include "mainwindow/shownline.h"
+#include "viewer/readertexts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,14 +36,6 @@ using modelayout::toPixels;
 using modelayout::toTwips;
 
 namespace {
-
-// The key code of Enter, as the key-press handlers receive it; 0 consumes a key.
-constexpr int enterKey = 13;
-
-// The rows that the display shows of a hit: related-term slots 0 to 19 and picture slots
-// 0 to 9. The last slot of each table is stored but never shown.
-constexpr int shownRelatedRows = 20;
-constexpr int shownPictureRows = 10;
 
 void place(QWidget *control, const Place &twips)
 {
@@ -162,7 +154,7 @@ QWidget *createControl(const controldesign::Control &design, QWidget *parent)
 
 } // namespace
 
-BORELAMAIN::BORELAMAIN(MessageSink messages, QWidget *parent)
+MainWindow::MainWindow(MessageSink messages, QWidget *parent)
     : QMainWindow(parent), messages_(std::move(messages)), pictureViewer_(messages_, this)
 {
     Q_INIT_RESOURCE(mainwindow);
@@ -181,48 +173,50 @@ BORELAMAIN::BORELAMAIN(MessageSink messages, QWidget *parent)
     // window system has framed it.
     openOnScreen(QMargins());
 
-    Form_Load();
+    startUp();
 }
 
-BORELAMAIN::~BORELAMAIN() = default;
+MainWindow::~MainWindow() = default;
 
-BORELAMAIN::State BORELAMAIN::state() const
+MainWindow::State MainWindow::state() const
 {
-    return {kensakugo, bunrui, honbunmode, jisyomei, genzai, mae, manyualmode};
+    return {searchText,  listedCategory, bodySearchMode, dictionaryTitle,
+            currentTerm, previousTerm,   manualShown,    picturePath};
 }
 
-void BORELAMAIN::createMenuCommands()
+void MainWindow::createMenuCommands()
 {
+    using controldesign::Command;
     for (const auto &command : controldesign::menuCommands()) {
-        QAction *action = menuBar()->addAction(QString::fromUtf8(command.caption));
+        QAction *action = menuBar()->addAction(controldesign::menuCaption(command));
         action->setObjectName(QString::fromUtf8(command.name));
-        connect(action, &QAction::triggered, this, menuHandler(action->objectName()));
+        switch (command.command) {
+        case Command::HeadwordMode:
+            connect(action, &QAction::triggered, this, &MainWindow::enterHeadwordMode);
+            break;
+        case Command::BodySearchMode:
+            connect(action, &QAction::triggered, this, &MainWindow::enterBodySearchMode);
+            break;
+        case Command::Listing:
+            connect(action, &QAction::triggered, this,
+                    [this, code = command.categoryCode] { listCategory(code); });
+            break;
+        case Command::Manual:
+            manualAction = action;
+            connect(action, &QAction::triggered, this, &MainWindow::toggleManual);
+            break;
+        case Command::Back:
+            backAction = action;
+            connect(action, &QAction::triggered, this, &MainWindow::goBack);
+            break;
+        case Command::Quit:
+            connect(action, &QAction::triggered, this, &MainWindow::quit);
+            break;
+        }
     }
-    MANYUAL = findChild<QAction *>(QStringLiteral("MANYUAL"));
-    return1 = findChild<QAction *>(QStringLiteral("return1"));
 }
 
-BORELAMAIN::Handler BORELAMAIN::menuHandler(const QString &name)
-{
-    static const std::map<QString, Handler> handlers = {
-        {QStringLiteral("SERCH"), &BORELAMAIN::SERCH_Click},
-        {QStringLiteral("honbun1"), &BORELAMAIN::honbun1_Click},
-        {QStringLiteral("yogoichiran"), &BORELAMAIN::yogoichiran_Click},
-        {QStringLiteral("jinmei2"), &BORELAMAIN::jinmei2_Click},
-        {QStringLiteral("chimei"), &BORELAMAIN::chimei_Click},
-        {QStringLiteral("yogoichiran2"), &BORELAMAIN::yogoichiran2_Click},
-        {QStringLiteral("kousya"), &BORELAMAIN::kousya_Click},
-        {QStringLiteral("jinmei"), &BORELAMAIN::jinmei_Click},
-        {QStringLiteral("kyokai"), &BORELAMAIN::kyokai_Click},
-        {QStringLiteral("zenyogo"), &BORELAMAIN::zenyogo_Click},
-        {QStringLiteral("MANYUAL"), &BORELAMAIN::MANYUAL_Click},
-        {QStringLiteral("return1"), &BORELAMAIN::return1_Click},
-        {QStringLiteral("OWARI"), &BORELAMAIN::owari_Click},
-    };
-    return handlers.at(name);
-}
-
-void BORELAMAIN::createControls()
+void MainWindow::createControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -233,11 +227,53 @@ void BORELAMAIN::createControls()
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
+    using controldesign::Role;
     std::map<int, QWidget *> tabOrder;
     for (const auto &design : controldesign::controls()) {
         QWidget *control = createControl(design, client);
         if (control->focusPolicy() != Qt::NoFocus)
             tabOrder[design.tabIndex] = control;
+        switch (design.role) {
+        case Role::versionLabel:
+            versionLabel = static_cast<QLabel *>(control);
+            break;
+        case Role::titleLabel:
+            titleLabel = static_cast<QLabel *>(control);
+            break;
+        case Role::splitterBar:
+            splitterBar = control;
+            break;
+        case Role::hitList:
+            hitList = static_cast<QListWidget *>(control);
+            break;
+        case Role::bodyView:
+            bodyView = static_cast<QPlainTextEdit *>(control);
+            break;
+        case Role::trackingBar:
+            trackingBar = static_cast<QLabel *>(control);
+            break;
+        case Role::coverPicture:
+            coverPicture = static_cast<QLabel *>(control);
+            break;
+        case Role::jumpField:
+            jumpField = static_cast<QLineEdit *>(control);
+            break;
+        case Role::relatedList:
+            relatedList = static_cast<QListWidget *>(control);
+            break;
+        case Role::manualList:
+            manualList = static_cast<QListWidget *>(control);
+            break;
+        case Role::bodySearchField:
+            bodySearchField = static_cast<QLineEdit *>(control);
+            break;
+        case Role::headwordField:
+            headwordField = static_cast<QLineEdit *>(control);
+            break;
+        case Role::pictureList:
+            pictureList = static_cast<QListWidget *>(control);
+            break;
+        }
     }
     QWidget *previous = nullptr;
     for (const auto &[index, control] : tabOrder) {
@@ -245,92 +281,63 @@ void BORELAMAIN::createControls()
             setTabOrder(previous, control);
         previous = control;
     }
-
-    List1 = client->findChild<QListWidget *>(QStringLiteral("List1"));
-    Text2 = client->findChild<QLineEdit *>(QStringLiteral("Text2"));
-    Text1 = client->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
-    Picture2 = client->findChild<QLabel *>(QStringLiteral("Picture2"));
-    Picture1 = client->findChild<QLabel *>(QStringLiteral("Picture1"));
-    Label1 = client->findChild<QLabel *>(QStringLiteral("Label1"));
-    List2 = client->findChild<QListWidget *>(QStringLiteral("List2"));
-    List3 = client->findChild<QListWidget *>(QStringLiteral("List3"));
-    Label2 = client->findChild<QLabel *>(QStringLiteral("Label2"));
-    Text3 = client->findChild<QLineEdit *>(QStringLiteral("Text3"));
-    Text4 = client->findChild<QLineEdit *>(QStringLiteral("Text4"));
-    List4 = client->findChild<QListWidget *>(QStringLiteral("List4"));
-    Image2 = client->findChild<QWidget *>(QStringLiteral("Image2"));
 }
 
-void BORELAMAIN::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    for (QObject *watched : {static_cast<QObject *>(Picture1), static_cast<QObject *>(List1),
-                             static_cast<QObject *>(Text3), static_cast<QObject *>(Text4),
-                             static_cast<QObject *>(Image2)})
+    for (QObject *watched :
+         {static_cast<QObject *>(coverPicture), static_cast<QObject *>(hitList),
+          static_cast<QObject *>(bodySearchField), static_cast<QObject *>(headwordField),
+          static_cast<QObject *>(splitterBar)})
         watched->installEventFilter(this);
 
-    // Text2 holds its initial text already, so building the window runs no jump search.
-    connect(Text2, &QLineEdit::textChanged, this, &BORELAMAIN::Text2_Change);
+    // The jump field holds its initial text already, so building the window runs no jump
+    // search.
+    connect(jumpField, &QLineEdit::textChanged, this, &MainWindow::jumpToTypedTerm);
 
     // A list that gains the focus makes its first row current without selecting it, so the
     // handlers belong to the selection (or the click), not to the current row. A change to
     // no selection runs nothing; the lists do not let the reader take a selection away
     // (ReaderList).
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (selectedRow(*List1) >= 0)
-            List1_Click();
+    connect(hitList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(*hitList) >= 0)
+            showSelectedHit();
     });
-    connect(List2, &QListWidget::itemSelectionChanged, this, [this] {
-        if (selectedRow(*List2) >= 0)
-            List2_Click();
+    connect(relatedList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(*relatedList) >= 0)
+            followRelatedTerm();
     });
     connectPictureList();
 }
 
-bool BORELAMAIN::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        if (watched != Text4 && watched != Text3)
-            break;
-        auto *key = static_cast<QKeyEvent *>(event);
-        int KeyAscii = 0;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            KeyAscii = enterKey;
-        else if (!key->text().isEmpty())
-            KeyAscii = key->text().at(0).unicode();
-        else
-            break; // not a character key
-        if (watched == Text4)
-            Text4_KeyPress(KeyAscii);
-        else
-            Text3_KeyPress(KeyAscii);
-        return KeyAscii == 0;
-    }
+    case QEvent::KeyPress:
+        if (searchOnEnter(watched, *static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
     case QEvent::FocusOut:
-        if (watched == Picture1 && movesBetweenControls(static_cast<QFocusEvent *>(event)))
-            Picture1_LostFocus();
+        // The focus leaving the cover picture, or coming to the hit list, shows the title.
+        if (watched == coverPicture && movesBetweenControls(static_cast<QFocusEvent *>(event)))
+            showTitleLine();
         break;
     case QEvent::FocusIn:
-        if (watched == List1 && movesBetweenControls(static_cast<QFocusEvent *>(event)))
-            List1_GotFocus();
+        if (watched == hitList && movesBetweenControls(static_cast<QFocusEvent *>(event)))
+            showTitleLine();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: // the second press of a double click comes as this
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
-        if (watched != Image2)
+        if (watched != splitterBar)
             break;
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const int button = static_cast<int>(mouse->buttons() | mouse->button());
-        const int shift = static_cast<int>(mouse->modifiers() >> 25);
-        const auto X = static_cast<float>(mouse->position().x() * modelayout::twipsPerPixel);
-        const auto Y = static_cast<float>(mouse->position().y() * modelayout::twipsPerPixel);
         if (event->type() == QEvent::MouseMove)
-            Image2_MouseMove(button, shift, X, Y);
+            followSplitterDrag(*static_cast<QMouseEvent *>(event));
         else if (event->type() == QEvent::MouseButtonRelease)
-            Image2_MouseUp(button, shift, X, Y);
+            endSplitterDrag();
         else
-            Image2_MouseDown(button, shift, X, Y);
+            startSplitterDrag();
         return true;
     }
     default:
@@ -339,7 +346,7 @@ bool BORELAMAIN::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void BORELAMAIN::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing the main window through its frame ends the program, the picture viewer with
     // it, as quitting does.
@@ -350,38 +357,39 @@ void BORELAMAIN::closeEvent(QCloseEvent *event)
 
 // ---- Startup ----------------------------------------------------------------------------
 
-void BORELAMAIN::Form_Load()
+void MainWindow::startUp()
 {
     if (!QFileInfo(dictionary::dictionaryFileName).isFile())
-        showWarning(missingDictionary);
+        showWarning(readertexts::missingDictionary);
 
-    Label1->show();
+    versionLabel->show();
     placeCover();
 
-    Image2->hide();
-    Picture2->hide();
-    for (QWidget *control : {static_cast<QWidget *>(List1), static_cast<QWidget *>(List2),
-                             static_cast<QWidget *>(List4), static_cast<QWidget *>(List3),
-                             static_cast<QWidget *>(Label2), static_cast<QWidget *>(Text1),
-                             static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3),
-                             static_cast<QWidget *>(Text4)})
+    splitterBar->hide();
+    trackingBar->hide();
+    for (QWidget *control :
+         {static_cast<QWidget *>(hitList), static_cast<QWidget *>(relatedList),
+          static_cast<QWidget *>(pictureList), static_cast<QWidget *>(manualList),
+          static_cast<QWidget *>(titleLabel), static_cast<QWidget *>(bodyView),
+          static_cast<QWidget *>(jumpField), static_cast<QWidget *>(bodySearchField),
+          static_cast<QWidget *>(headwordField)})
         control->hide();
-    return1->setEnabled(false);
-    // The focus goes to Picture1, the first visible control in the tab order, when the
+    backAction->setEnabled(false);
+    // The focus goes to coverPicture, the first visible control in the tab order, when the
     // window first shows.
 }
 
 // The cover picture centred in the window and the version label under it. The window is
 // not shown yet at startup and has no frame: its outer size is then its client area with the
 // menu bar, at the design size wherever the screen holds it.
-void BORELAMAIN::placeCover()
+void MainWindow::placeCover()
 {
     const auto cover = modelayout::coverLayout(outerWidth(), outerHeight());
-    place(Picture1, cover.Picture1);
-    place(Label1, cover.Label1);
+    place(coverPicture, cover.coverPicture);
+    place(versionLabel, cover.versionLabel);
 }
 
-void BORELAMAIN::owari_Click()
+void MainWindow::quit()
 {
     // No file stays open between two events, so there is nothing to close but the picture
     // viewer; then the event loop ends.
@@ -392,185 +400,141 @@ void BORELAMAIN::owari_Click()
 // ---- Search modes -----------------------------------------------------------------------
 
 // What every search screen shows and hides, with field the search field that it shows.
-void BORELAMAIN::showSearchScreen(QLineEdit *field)
+void MainWindow::showSearchScreen(QLineEdit *field)
 {
-    List1->show();
-    List2->show();
-    List4->show();
-    List3->hide();
-    Text1->show();
-    Text2->hide();
-    Text3->setVisible(field == Text3);
-    Text4->setVisible(field == Text4);
-    Picture1->hide();
-    MANYUAL->setEnabled(true);
+    hitList->show();
+    relatedList->show();
+    pictureList->show();
+    manualList->hide();
+    bodyView->show();
+    jumpField->hide();
+    bodySearchField->setVisible(field == bodySearchField);
+    headwordField->setVisible(field == headwordField);
+    coverPicture->hide();
+    manualAction->setEnabled(true);
 }
 
 // The bars of a search screen, and the mode layout of its variant.
-void BORELAMAIN::layOutSearchScreen(modelayout::Variant variant)
+void MainWindow::layOutSearchScreen(modelayout::Variant variant)
 {
-    Picture2->hide();
-    Image2->show();
+    trackingBar->hide();
+    splitterBar->show();
     applyModeLayout(variant);
 }
 
-void BORELAMAIN::SERCH_Click()
+void MainWindow::enterHeadwordMode()
 {
-    showSearchScreen(Text4);
-    Label1->hide();
+    showSearchScreen(headwordField);
+    versionLabel->hide();
 
-    Text1->clear();
-    Text4->clear();
-    Text4->setFocus();
+    bodyView->clear();
+    headwordField->clear();
+    headwordField->setFocus();
 
     layOutSearchScreen(modelayout::Variant::Headword);
 
-    clearList(*List1);
-    clearList(*List2);
-    clearList(*List4);
+    clearList(*hitList);
+    clearList(*relatedList);
+    clearList(*pictureList);
 
     tables.forgetHits();
-    manyualmode = 0;
+    manualShown = false;
 }
 
-void BORELAMAIN::honbun1_Click()
+void MainWindow::enterBodySearchMode()
 {
-    honbunmode = 1;
+    bodySearchMode = true;
 
-    showSearchScreen(Text3); // the version label is not touched
+    showSearchScreen(bodySearchField); // Deliberate: the version label stays
 
-    Text1->clear();
-    Text3->clear();
-    Text3->setFocus();
+    bodyView->clear();
+    bodySearchField->clear();
+    bodySearchField->setFocus();
 
     layOutSearchScreen(modelayout::Variant::Body);
 
-    // The picture list keeps its rows.
-    clearList(*List1);
-    clearList(*List2);
+    // Deliberate: the picture list keeps its rows.
+    clearList(*hitList);
+    clearList(*relatedList);
 
     tables.forgetHits();
-    manyualmode = 0;
+    manualShown = false;
 }
 
-void BORELAMAIN::yogoichiran_Click()
+void MainWindow::listCategory(int code)
 {
-    bunrui = 1;
-    kensaku();
-}
-
-void BORELAMAIN::yogoichiran2_Click()
-{
-    bunrui = 2;
-    kensaku();
-}
-
-void BORELAMAIN::jinmei_Click()
-{
-    bunrui = 3;
-    kensaku();
-}
-
-void BORELAMAIN::jinmei2_Click()
-{
-    bunrui = 4;
-    kensaku();
-}
-
-void BORELAMAIN::kyokai_Click()
-{
-    bunrui = 5;
-    kensaku();
-}
-
-void BORELAMAIN::kousya_Click()
-{
-    bunrui = 6;
-    kensaku();
-}
-
-void BORELAMAIN::chimei_Click()
-{
-    bunrui = 7;
-    kensaku();
-}
-
-void BORELAMAIN::zenyogo_Click()
-{
-    bunrui = 8;
-    kensaku();
-}
-
-void BORELAMAIN::kensaku()
-{
-    honbunmode = 0;
+    listedCategory = code;
+    bodySearchMode = false;
 
     // The focus stays where it is, unless the screen change hides its control (the cover
     // picture, the manual list, the body-search field): then the hit list takes it.
     const QPointer<QWidget> focused = focusWidget();
-    showSearchScreen(Text4); // the version label is not touched
-    handFocusOnIfHidden(focused, List1);
+    showSearchScreen(headwordField); // Deliberate: the version label stays
+    handFocusOnIfHidden(focused, hitList);
 
-    Text1->clear();
-    Text4->clear();
+    bodyView->clear();
+    headwordField->clear();
 
     layOutSearchScreen(modelayout::Variant::Headword);
 
-    clearList(*List1);
+    clearList(*hitList);
     tables.empty();
 
-    dictionary::titleLookup(dictionary::dictionaryFileName, jisyomei);
+    dictionary::titleLookup(dictionary::dictionaryFileName, dictionaryTitle);
     setTitleCaption();
 
     {
         // A listing reports no failure: it keeps the hits it completed, and they are shown.
         const Hourglass hourglass;
-        dictionary::categoryListing(dictionary::dictionaryFileName, bunrui, tables);
+        dictionary::categoryListing(dictionary::dictionaryFileName, listedCategory, tables);
     }
-    manyualmode = 0;
-    hyouji();
+    manualShown = false;
+    showHits();
 }
 
 // ---- Typed searches ---------------------------------------------------------------------
 
-void BORELAMAIN::Text4_KeyPress(int &KeyAscii)
+// Enter in a search field with text in it runs its search and is consumed; any other key,
+// and Enter in an empty field, goes on to the field.
+bool MainWindow::searchOnEnter(QObject *field, const QKeyEvent &key)
 {
-    if (KeyAscii != enterKey)
-        return;
-    if (Text4->text().isEmpty())
-        return;
-    honbunmode = 0;
-    KeyAscii = 0;
-    typedSearch(Text4, dictionary::headwordSearch);
+    if (field != headwordField && field != bodySearchField)
+        return false;
+    // Deliberate: a key whose text is a carriage return (Ctrl+M) counts as Enter too, as
+    // the key code 13 it gives always has.
+    const bool enter =
+        key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.text().startsWith(u'\r');
+    if (!enter)
+        return false;
+    auto *searchField = static_cast<QLineEdit *>(field);
+    if (searchField->text().isEmpty())
+        return false;
+    if (searchField == headwordField) {
+        bodySearchMode = false;
+        typedSearch(headwordField, dictionary::headwordSearch);
+    } else {
+        typedSearch(bodySearchField, dictionary::bodySearch);
+    }
+    return true;
 }
 
-void BORELAMAIN::Text3_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii != enterKey)
-        return;
-    if (Text3->text().isEmpty())
-        return;
-    KeyAscii = 0;
-    typedSearch(Text3, dictionary::bodySearch);
-}
-
-void BORELAMAIN::typedSearch(QLineEdit *field, Search search)
+void MainWindow::typedSearch(QLineEdit *field, Search search)
 {
     if (dictionary::isBlank(field->text()))
         return;
-    bunrui = 0;
-    kensakugo = field->text();
-    searchAndShow(search, kensakugo, field);
+    listedCategory = 0;
+    searchText = field->text();
+    searchAndShow(search, searchText, field);
 }
 
 // The end of a headword, body or jump search: empties the hit list, runs the search under
 // the hourglass, then shows the failure, the empty result or the hits. A search that finds
 // nothing empties the body text box, emptiedField and the related-term list before its
 // warning; the picture list and the title label stay as they were.
-BORELAMAIN::Shown BORELAMAIN::searchAndShow(Search search, const QString &text,
+MainWindow::Shown MainWindow::searchAndShow(Search search, const QString &text,
                                             QLineEdit *emptiedField)
 {
-    clearList(*List1);
+    clearList(*hitList);
     dictionary::Outcome outcome;
     {
         const Hourglass hourglass;
@@ -580,25 +544,25 @@ BORELAMAIN::Shown BORELAMAIN::searchAndShow(Search search, const QString &text,
     }
 
     if (outcome == dictionary::Outcome::Failed) {
-        showError(readFailed);
+        showError(readertexts::readFailed);
         return Shown::Failure;
     }
-    if (tables.kensu() == 0) {
-        Text1->clear();
+    if (tables.hitCount() == 0) {
+        bodyView->clear();
         emptiedField->clear();
-        clearList(*List2);
-        showWarning(nothingFound);
+        clearList(*relatedList);
+        showWarning(readertexts::nothingFound);
         return Shown::NothingFound;
     }
-    hyouji();
+    showHits();
     return Shown::Hits;
 }
 
 // ---- Result display and title label -----------------------------------------------------
 
-void BORELAMAIN::hyouji()
+void MainWindow::showHits()
 {
-    List1->raise();
+    hitList->raise();
 
     // The first hit's body is stored as its bytes and decoded here, and may need more memory
     // than is left: then the hits are listed with an empty box, and the reader gets the
@@ -607,98 +571,88 @@ void BORELAMAIN::hyouji()
     QString firstBody;
     bool decoded = true;
     try {
-        titles.reserve(tables.kensu());
-        for (int hit = 0; hit < tables.kensu(); ++hit)
-            titles << shownLine(tables.midasi[hit]);
+        titles.reserve(tables.hitCount());
+        for (int hit = 0; hit < tables.hitCount(); ++hit)
+            titles << shownLine(tables.titles[hit]);
     } catch (const std::bad_alloc &) {
-        clearList(*List1);
-        Text1->clear();
-        clearList(*List2);
-        clearList(*List4);
-        showError(readFailed);
+        clearList(*hitList);
+        bodyView->clear();
+        clearList(*relatedList);
+        clearList(*pictureList);
+        showError(readertexts::readFailed);
         return;
     }
     try {
-        firstBody = shownLines(tables.naiyou[0]);
+        firstBody = shownLines(tables.bodies[0]);
     } catch (const std::bad_alloc &) {
         decoded = false;
     }
-    fillList(*List1, titles);
+    fillList(*hitList, titles);
 
-    Text1->setPlainText(firstBody);
+    bodyView->setPlainText(firstBody);
     fillRelatedAndPictureLists(0);
 
-    if (!mae.isEmpty())
-        return1->setEnabled(true);
+    if (!previousTerm.isEmpty())
+        backAction->setEnabled(true);
 
-    setHitListHeight(modelayout::hitListHeight(tables.kensu(), outerHeight()));
+    setHitListHeight(modelayout::hitListHeight(tables.hitCount(), outerHeight()));
     if (!decoded)
-        showError(readFailed);
+        showError(readertexts::readFailed);
 }
 
-void BORELAMAIN::fillRelatedAndPictureLists(int hit)
+void MainWindow::fillRelatedAndPictureLists(int hit)
 {
     QStringList related;
-    for (int slot = 0; slot < shownRelatedRows; ++slot)
-        related << shownLine(tables.related(hit, slot).value_or(QString()));
-    fillList(*List2, related);
+    for (int slot = 0; slot < dictionary::ResultTables::shownRelatedRows; ++slot)
+        related << shownLine(tables.relatedLine(hit, slot).value_or(QString()));
+    fillList(*relatedList, related);
 
     QStringList pictures;
-    for (int slot = 0; slot < shownPictureRows; ++slot)
-        pictures << shownLine(tables.picture(hit, slot).value_or(QString()));
-    fillList(*List4, pictures);
+    for (int slot = 0; slot < dictionary::ResultTables::shownPictureRows; ++slot)
+        pictures << shownLine(tables.pictureLine(hit, slot).value_or(QString()));
+    fillList(*pictureList, pictures);
 }
 
-void BORELAMAIN::setHitListHeight(double twips)
+void MainWindow::setHitListHeight(double twips)
 {
-    List1->resize(List1->width(), toPixels(twips));
+    hitList->resize(hitList->width(), toPixels(twips));
 
-    const double L = toTwips(List1->height());
+    const double L = toTwips(hitList->height());
     const auto under = modelayout::underHitList(L, outerHeight(), modelayout::wholePixels);
-    Text1->setGeometry(Text1->x(), toPixels(under.text1Top), Text1->width(),
-                       toPixels(under.text1Height));
-    Image2->setGeometry(Image2->x(), toPixels(under.image2Top), Image2->width(),
-                        toPixels(under.image2Height));
-    Picture2->move(Picture2->x(), toPixels(under.picture2Top));
+    bodyView->setGeometry(bodyView->x(), toPixels(under.bodyViewTop), bodyView->width(),
+                          toPixels(under.bodyViewHeight));
+    splitterBar->setGeometry(splitterBar->x(), toPixels(under.splitterBarTop), splitterBar->width(),
+                             toPixels(under.splitterBarHeight));
+    trackingBar->move(trackingBar->x(), toPixels(under.trackingBarTop));
 }
 
-void BORELAMAIN::Picture1_LostFocus()
+void MainWindow::showTitleLine()
 {
-    showTitleLine();
-}
-
-void BORELAMAIN::List1_GotFocus()
-{
-    showTitleLine();
-}
-
-void BORELAMAIN::showTitleLine()
-{
-    Label2->show();
-    dictionary::titleLookup(dictionary::dictionaryFileName, jisyomei);
+    titleLabel->show();
+    dictionary::titleLookup(dictionary::dictionaryFileName, dictionaryTitle);
     setTitleCaption();
 }
 
 // A title line longer than any screen can show (a file whose lines end with LF alone is one
 // line, title and all) is cut where no screen could show more: laying out a label of
 // millions of characters would hold the window up for seconds at every focus change.
-void BORELAMAIN::setTitleCaption()
+void MainWindow::setTitleCaption()
 {
-    Label2->setText(shownLine(jisyomei));
+    titleLabel->setText(shownLine(dictionaryTitle));
     // A label sized to an empty caption would still be a block of its colour, as high as a
     // line: without a title there is nothing to show.
-    if (Label2->text().isEmpty()) {
-        Label2->resize(0, 0);
+    if (titleLabel->text().isEmpty()) {
+        titleLabel->resize(0, 0);
         return;
     }
-    Label2->adjustSize();
+    titleLabel->adjustSize();
     // The label stands where it was designed, right of the search fields; in a window that
     // a small screen made narrower, a caption longer than the room left there is cut at the
     // client area's right edge, its start kept.
-    const int room = std::max(0, centralWidget()->width() - Label2->x());
-    Label2->setAlignment(Label2->width() > room ? Qt::AlignLeft | Qt::AlignVCenter
-                                                : Qt::AlignCenter);
-    Label2->resize(std::min(Label2->width(), room), Label2->height());
+    const int room = std::max(0, centralWidget()->width() - titleLabel->x());
+    titleLabel->setAlignment(titleLabel->width() > room ? Qt::AlignLeft | Qt::AlignVCenter
+                                                        : Qt::AlignCenter);
+    titleLabel->resize(std::min(titleLabel->width(), room), titleLabel->height());
 }
 
 // ---- Elsewhere: hit selection and navigation in navigation.cpp, the picture-row click in
@@ -707,31 +661,31 @@ void BORELAMAIN::setTitleCaption()
 
 // ---- Layout and messages ----------------------------------------------------------------
 
-void BORELAMAIN::applyModeLayout(modelayout::Variant variant)
+void MainWindow::applyModeLayout(modelayout::Variant variant)
 {
     const auto layout =
         modelayout::modeLayout(outerWidth(), outerHeight(), variant, modelayout::wholePixels);
-    place(List1, layout.List1);
-    place(Text1, layout.Text1);
-    place(List2, layout.List2);
-    place(List4, layout.List4);
-    place(Image2, layout.Image2);
-    place(Picture2, layout.Picture2);
+    place(hitList, layout.hitList);
+    place(bodyView, layout.bodyView);
+    place(relatedList, layout.relatedList);
+    place(pictureList, layout.pictureList);
+    place(splitterBar, layout.splitterBar);
+    place(trackingBar, layout.trackingBar);
 }
 
 // W and H: the window's outer size, frame and menu bar included. Without a window manager
 // (or before the first show) there is no frame and the outer size is the window itself.
-double BORELAMAIN::outerWidth() const
+double MainWindow::outerWidth() const
 {
     return toTwips(frameGeometry().width());
 }
 
-double BORELAMAIN::outerHeight() const
+double MainWindow::outerHeight() const
 {
     return toTwips(frameGeometry().height());
 }
 
-double BORELAMAIN::menuBarHeight() const
+double MainWindow::menuBarHeight() const
 {
     return toTwips(menuBar()->heightForWidth(toPixels(modelayout::designClientWidth)));
 }
@@ -739,18 +693,18 @@ double BORELAMAIN::menuBarHeight() const
 // Hiding the control that has the focus leaves the focus on it, hidden, or lets Qt pass it
 // along the tab order to whatever is visible at that moment: so a step that hides controls
 // hands the focus on itself, to a control it shows.
-void BORELAMAIN::handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *to)
+void MainWindow::handFocusOnIfHidden(const QPointer<QWidget> &focused, QWidget *to)
 {
     if (!focused || !focused->isVisible())
         to->setFocus(Qt::OtherFocusReason);
 }
 
-void BORELAMAIN::showWarning(const QString &text)
+void MainWindow::showWarning(const QString &text)
 {
     messages_(this, warningMessage(text));
 }
 
-void BORELAMAIN::showError(const QString &text)
+void MainWindow::showError(const QString &text)
 {
     messages_(this, errorMessage(text));
 }

@@ -1,7 +1,0 @@
-#include "viewer/module1.h"
-
-namespace Module1 {
-
-QString gazoumei;
-
-} // namespace Module1
