@@ -157,18 +157,19 @@ constexpr Entry table[] = {
     {Text::AfterFileEndRecords, u": the records there (the first at %1) are never found"},
     // hidden-cross-references, cross-reference-overflow
     {Text::HiddenCrossReferences,
-     u"%1 has 21 cross-reference lines; the viewer shows the first 20, so this one, %2, is "
+     u"%1 has %3 cross-reference lines; the viewer shows the first %4, so this one, %2, is "
      u"never shown"},
     {Text::CrossReferenceOverflow,
-     u"%1 has %2 cross-reference lines, and this 22nd is one more than a search can hold: %3. "
-     u"The viewer shows 20 cross-references of an entry"},
+     u"%1 has %2 cross-reference lines, and this one is one more than the %4 that a search "
+     u"can hold: %3. "
+     u"The viewer shows %5 cross-references of an entry"},
     // hidden-pictures, picture-overflow
     {Text::HiddenPictures,
-     u"%1 has 11 picture lines; the viewer shows the first 10, so this one, %2, is never "
+     u"%1 has %3 picture lines; the viewer shows the first %4, so this one, %2, is never "
      u"shown"},
     {Text::PictureOverflow,
-     u"%1 has %2 picture lines, and this 12th is one more than a search can hold: %3. The "
-     u"viewer shows 10 pictures of an entry"},
+     u"%1 has %2 picture lines, and this one is one more than the %4 that a search can hold: "
+     u"%3. The viewer shows %5 pictures of an entry"},
     {Text::OverflowEffects, u"every headword or jump search that finds %1 fails"},
     {Text::BodySearchFailsHere, u"every body search fails here, whatever it looks for"},
     // listing-overflow, listing-cut

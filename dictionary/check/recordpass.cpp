@@ -419,17 +419,21 @@ void RecordPass::closeRecord()
     const QString name = r.name();
     if (r.relatedOverflowLine) {
         add(Severity::Error, FindingCode::CrossReferenceOverflow, r.relatedOverflowLine,
-            say(Text::CrossReferenceOverflow, name, r.related, r.relatedOverflowEffects));
+            say(Text::CrossReferenceOverflow, name, r.related, r.relatedOverflowEffects,
+                relatedSlots, ResultTables::shownRelatedRows));
     } else if (r.hiddenRelatedLine) {
         add(Severity::Warning, FindingCode::HiddenCrossReferences, r.hiddenRelatedLine,
-            say(Text::HiddenCrossReferences, name, quoted(r.hiddenRelated)));
+            say(Text::HiddenCrossReferences, name, quoted(r.hiddenRelated), relatedSlots,
+                ResultTables::shownRelatedRows));
     }
     if (r.pictureOverflowLine) {
         add(Severity::Error, FindingCode::PictureOverflow, r.pictureOverflowLine,
-            say(Text::PictureOverflow, name, r.pictures, r.pictureOverflowEffects));
+            say(Text::PictureOverflow, name, r.pictures, r.pictureOverflowEffects, pictureSlots,
+                ResultTables::shownPictureRows));
     } else if (r.hiddenPictureLine) {
         add(Severity::Warning, FindingCode::HiddenPictures, r.hiddenPictureLine,
-            say(Text::HiddenPictures, name, quoted(r.hiddenPicture)));
+            say(Text::HiddenPictures, name, quoted(r.hiddenPicture), pictureSlots,
+                ResultTables::shownPictureRows));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/jtntool/arguments.h"
 
+#include "dictionary/recordformat.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -54,9 +56,7 @@ const std::vector<CommandSpec> &commandTable()
          "list [--json] FILE CODE",
          "category listing, CODE 1 to 8 or a letter",
          "Prints the title of every record of a category, in file order; the listing\n"
-         "stops after 5001, as the viewer's does, and says \"cut\".\n"
-         "CODE: 1 or Y terms, 2 or G books, 3 or H headquarters, 4 or P persons,\n"
-         "      5 or C churches, 6 or K other, 7 or D place names, 8 all.\n"},
+         "stops after 5001, as the viewer's does, and says \"cut\".\n"},
         {Command::Show,
          "show",
          {"FILE", "TEXT"},
@@ -370,6 +370,31 @@ void appendOption(std::string &out, const OptionSpec &option)
 
 } // namespace
 
+namespace {
+
+// "CODE: 1 or Y terms, 2 or G books, …, 8 all.", from the category table, folded as the
+// rest of the help is.
+std::string categoryCodesText()
+{
+    std::string out = "CODE:";
+    size_t lineStart = 0;
+    for (const dictionary::Category &category : dictionary::categories) {
+        std::string item = " " + std::to_string(category.code);
+        if (category.letter != '\0')
+            item += std::string(" or ") + category.letter;
+        item += std::string(" ") + category.englishName;
+        item += category.code == dictionary::allCategories ? "." : ",";
+        if (out.size() - lineStart + item.size() > 78) {
+            out += "\n     ";
+            lineStart = out.size() - 5;
+        }
+        out += item;
+    }
+    return out + "\n";
+}
+
+} // namespace
+
 std::string usageText(const CommandSpec *command)
 {
     std::string out;
@@ -384,6 +409,8 @@ std::string usageText(const CommandSpec *command)
         }
         if (!command->details.empty())
             out += "\n" + std::string(command->details);
+        if (command->command == Command::List)
+            out += categoryCodesText();
         if (command->command == Command::Search || command->command == Command::Body ||
             command->command == Command::List || command->command == Command::Show)
             out += std::string(searchStatus);
