@@ -81,14 +81,26 @@ poll() {
 
 # start_window_manager: openbox, with its own settings only (nothing of the user's), ended
 # with the script, as is the program if it still runs.
+#
+# It returns once openbox has started whole, which it tells by running its --startup command.
+# openbox says it manages the screen (_NET_SUPPORTING_WM_CHECK) early in its start; a window
+# mapped between then and the end of its start is taken as one that was there before it, and
+# left without the focus, so that a test waiting for its window to be active waited in vain
+# (seen once on a busy machine).
 start_window_manager() {
     export XDG_CONFIG_HOME=$E2E_WORK/config
-    openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+    local started=$E2E_WORK/window-manager.started
+    rm -f "$started"
+    openbox --sm-disable --startup "touch '$started'" >"$E2E_WORK/openbox.log" 2>&1 &
     wm=$!
     trap 'kill "$wm" 2>/dev/null; [ -z "$pid" ] || kill "$pid" 2>/dev/null' EXIT
     # shellcheck disable=SC2317
-    managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    poll "$patience" managed || fail "the window manager did not start within $patience s"
+    managed() {
+        [ -e "$started" ] || return 1
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
+    poll "$patience" managed ||
+        fail "the window manager did not start within $patience s: $(cat "$E2E_WORK/openbox.log")"
 }
 
 # window_id NAME: the visible window whose whole name is NAME (a pattern), if there is one.
