@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using dictionary::ByteFinder;
@@ -86,6 +87,65 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
             ASSERT_EQ(dictionary::findFour(hay, values, offsets, from), expected)
                 << testing::PrintToString(hay) << " " << offsets[1] << " " << offsets[2] << " "
                 << offsets[3] << " " << from;
+        }
+    }
+}
+
+// The screen for crowded records against counting every mark: it never passes over the end
+// of a run of marks with no line "/" between them, and the run starts at or after the
+// place it names. Pieces that make near misses: "/" lines after a lone CR or LF, "/"
+// without its CR, "=" without "pic", at every place relative to the 64-byte steps.
+TEST(ByteSearch, CrowdScreenStopsBeforeEveryCrowdedRun)
+{
+    const std::string_view pieces[] = {"\x81\xA8", "pic=", "=", "\r\n/\r\n", "\r/\r",
+                                       "\n/\r",    "/",    "a", "\r\n",      "\x81"};
+    struct Limits
+    {
+        int arrows, pictures;
+    };
+    const Limits limits[] = {{22, 12}, {3, 2}, {1, 1}, {6, 40}};
+    std::mt19937 random(29);
+    for (int round = 0; round < 3000; ++round) {
+        std::string hay;
+        const size_t length = random() % 900;
+        while (hay.size() < length)
+            hay += pieces[random() % std::size(pieces)];
+        const Limits limit = limits[round % std::size(limits)];
+        const std::string_view w(hay);
+        for (size_t from = 0; from < hay.size(); from += 1 + random() % 7) {
+            const size_t stop = from + random() % (hay.size() - from + 1);
+            // The first run by counting: each kind's marks since the last line "/".
+            size_t runFirst = std::string_view::npos, runEnd = std::string_view::npos;
+            std::vector<size_t> arrows, pictures;
+            for (size_t i = from; i < stop && runEnd == std::string_view::npos; ++i) {
+                if (w[i] == '/' && i + 2 < w.size() && w[i + 1] == '\r' &&
+                    dictionary::startsLine(w, i)) {
+                    arrows.clear();
+                    pictures.clear();
+                }
+                if (w.substr(i, 2) == "\x81\xA8")
+                    arrows.push_back(i);
+                if (w.substr(i, 4) == "pic=")
+                    pictures.push_back(i);
+                // runEnd: the last byte of the mark that completes the run.
+                for (const auto &[places, tooMany, last] :
+                     {std::tuple{&arrows, limit.arrows, 1},
+                      std::tuple{&pictures, limit.pictures, 3}}) {
+                    if (int(places->size()) >= tooMany && runEnd == std::string_view::npos) {
+                        runFirst = (*places)[places->size() - size_t(tooMany)];
+                        runEnd = i + size_t(last);
+                    }
+                }
+            }
+            size_t runStart = from;
+            const size_t stopped = dictionary::passUncrowdedRuns(
+                w, from, stop, "\x81\xA8", limit.arrows, "pic=", limit.pictures, runStart);
+            ASSERT_GE(runStart, from);
+            ASSERT_LE(stopped, std::max(stop, from));
+            if (runEnd != std::string_view::npos) {
+                ASSERT_LE(stopped, runEnd) << testing::PrintToString(hay) << " " << from;
+                ASSERT_LE(runStart, runFirst) << testing::PrintToString(hay) << " " << from;
+            }
         }
     }
 }
