@@ -49,7 +49,7 @@ __attribute__((target("avx2"))) size_t findTwoAvx2(const char *s, size_t n, char
     return i;
 }
 
-// The four-byte comparison 32 places at a time; like findTwoAvx2, returns where it
+// The four-byte comparison 64 places at a time, then 32; like findTwoAvx2, returns where it
 // stopped without a hit when fewer than 32 + offsets[3] bytes are left.
 __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
                                                     const char (&values)[4],
@@ -58,21 +58,40 @@ __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
     const __m256i v0 = _mm256_set1_epi8(values[0]), v1 = _mm256_set1_epi8(values[1]),
                   v2 = _mm256_set1_epi8(values[2]), v3 = _mm256_set1_epi8(values[3]);
     const size_t d1 = offsets[1], d2 = offsets[2], d3 = offsets[3];
+#define QUELVORA_FOUR_AT(at)                                                                       \
+    _mm256_and_si256(                                                                              \
+        _mm256_and_si256(                                                                          \
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at))),     \
+                              v0),                                                                 \
+            _mm256_cmpeq_epi8(                                                                     \
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at) + d1)), v1)),        \
+        _mm256_and_si256(                                                                          \
+            _mm256_cmpeq_epi8(                                                                     \
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at) + d2)), v2),         \
+            _mm256_cmpeq_epi8(                                                                     \
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at) + d3)), v3)))
+    while (i + 64 + d3 <= n) {
+        const __m256i h0 = QUELVORA_FOUR_AT(i);
+        const __m256i h1 = QUELVORA_FOUR_AT(i + 32);
+        const __m256i both = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(both, both)) {
+            hit = true;
+            const unsigned m0 = unsigned(_mm256_movemask_epi8(h0));
+            if (m0 != 0)
+                return i + size_t(__builtin_ctz(m0));
+            return i + 32 + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h1))));
+        }
+        i += 64;
+    }
     while (i + 32 + d3 <= n) {
-        const auto *p = reinterpret_cast<const __m256i *>(s + i);
-        const __m256i x0 = _mm256_loadu_si256(p);
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d1));
-        const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d2));
-        const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d3));
-        const __m256i h = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(x0, v0), _mm256_cmpeq_epi8(x1, v1)),
-            _mm256_and_si256(_mm256_cmpeq_epi8(x2, v2), _mm256_cmpeq_epi8(x3, v3)));
+        const __m256i h = QUELVORA_FOUR_AT(i);
         if (!_mm256_testz_si256(h, h)) {
             hit = true;
             return i + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h))));
         }
         i += 32;
     }
+#undef QUELVORA_FOUR_AT
     hit = false;
     return i;
 }
