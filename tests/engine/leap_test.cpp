@@ -174,6 +174,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
             r += "\x81\xA8X\r\n";
         return r + "/\r\n";
     };
+    auto many = [](const std::string &record, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += record;
+        return r;
+    };
     auto pictures = [](int n) {
         std::string r = "Y\r\nA\r\na\r\n";
         for (int i = 0; i < n; ++i)
@@ -214,6 +220,17 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
          plain + pictures(11) + pictures(12) + taken, plain.size() + pictures(11).size(), true},
         {"11 do not", plain + pictures(11) + pictures(11) + taken,
          plain.size() + 2 * pictures(11).size(), true},
+        // The marks are counted many bytes at a time before a run is looked for mark by mark:
+        // a run far into the window, and record ends in the same step as marks.
+        {"22 cross-references after many records stop it at their record",
+         many(plain, 12) + arrowRecord(5) + arrowRecord(22) + taken,
+         12 * plain.size() + arrowRecord(5).size(), true},
+        {"12 picture lines after many records stop it at their record",
+         many(plain, 12) + pictures(11) + pictures(12) + taken,
+         12 * plain.size() + pictures(11).size(), true},
+        {"records of 21 and 11 after many records do not",
+         many(plain, 12) + arrowRecord(21) + pictures(11) + arrowRecord(21) + taken,
+         12 * plain.size() + 2 * arrowRecord(21).size() + pictures(11).size(), true},
     };
     for (const Case &c : cases) {
         Leap leap({{"N"}}, c.guardSlots);
