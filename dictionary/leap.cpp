@@ -21,6 +21,11 @@ constexpr size_t sampleBytes = size_t(1) << 16;
 // quarter of a round of 64 tests let the leap go on.
 constexpr uint64_t firstPause = uint64_t(1) << 18;
 constexpr uint64_t longestPause = uint64_t(1) << 22;
+// The guard against crowded records counts the marks of every 64 bytes with vector compares
+// where cross-references are dense, and otherwise looks for each arrow: on the prefix
+// benchmark (an arrow in 210 bytes) counting makes the body search 1.2 times as fast, on
+// the generator's kanji and kana files (an arrow in 2.8 KiB) looking is 3 % faster.
+constexpr size_t bytesPerArrowToCount = 1024;
 // A record with this many cross-reference or picture lines fails the body search.
 constexpr int tooManyRelated = ResultTables::relatedSlots + 1;
 constexpr int tooManyPictures = ResultTables::pictureSlots + 1;
@@ -193,6 +198,11 @@ void Leap::chooseNeedle(std::string_view sample)
         }
     }
     needles_.assign(finders_.size(), Found{});
+    size_t arrows = 0;
+    for (size_t at = findPair(sample, arrowBytes[0], arrowBytes[1]); at != npos;
+         at = findPair(sample, arrowBytes[0], arrowBytes[1], at + 1))
+        ++arrows;
+    countMarks_ = arrows * bytesPerArrowToCount >= sample.size();
     for (const Needles &choice : choices_) {
         std::vector<ByteFinder> &finders = allFinders_.emplace_back();
         for (const std::string &needle : choice)
@@ -320,8 +330,9 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
     // stretch; the places are looked for one by one only from the record where a run may
     // have been completed, or in the last few bytes.
     size_t runStart = begin;
-    passUncrowdedRuns(w, begin, stop, arrowBytes, tooManyRelated, pictureMarkBytes, tooManyPictures,
-                      runStart);
+    if (countMarks_)
+        passUncrowdedRuns(w, begin, stop, arrowBytes, tooManyRelated, pictureMarkBytes,
+                          tooManyPictures, runStart);
     // The runs of either kind: the earlier one lies in the first crowded stretch between
     // lines "/", and is its first line of that kind, or both lie in it.
     const size_t first = std::min(firstCrowdedRun(w, nextArrow, runStart, stop, tooManyRelated),

@@ -71,6 +71,7 @@ private:
     Found fileEnd_;
     Found crowded_;
     uint64_t guardedTo_ = 0;    // the guard found no crowded record before this line start
+    bool countMarks_ = false;   // the guard counts marks many bytes at a time
     uint64_t noLeapBefore_ = 0; // a limit for which no line to go on from was found
     // How the last tries of something that may not pay paid: a round of triesPerRound
     // tries that gained less than enough pauses it until a place in the file.
