@@ -232,9 +232,15 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
          many(plain, 12) + arrowRecord(21) + pictures(11) + arrowRecord(21) + taken,
          12 * plain.size() + 2 * arrowRecord(21).size() + pictures(11).size(), true},
     };
+    // After as many records without an arrow as the first bytes read, the guard looks for
+    // each arrow instead of counting them: the same leaps, longer by those records.
+    const std::string sparse = many(plain, 4000);
     for (const Case &c : cases) {
         Leap leap({{"N"}}, c.guardSlots);
         EXPECT_EQ(leap.distance(c.window, 0), c.expected) << c.name;
+        Leap looking({{"N"}}, c.guardSlots);
+        EXPECT_EQ(looking.distance(sparse + c.window, 0), sparse.size() + c.expected)
+            << c.name << ", after records without an arrow";
     }
     Leap none({}, false);
     EXPECT_EQ(none.distance(plain + plain, 0), 0u) << "no needle, no leap";
