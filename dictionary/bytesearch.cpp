@@ -49,7 +49,7 @@ __attribute__((target("avx2"))) size_t findTwoAvx2(const char *s, size_t n, char
     return i;
 }
 
-// The four-byte comparison 32 places at a time; like findTwoAvx2, returns where it
+// The four-byte comparison 64 places at a time, then 32; like findTwoAvx2, returns where it
 // stopped without a hit when fewer than 32 + offsets[3] bytes are left.
 __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
                                                     const char (&values)[4],
@@ -58,22 +58,116 @@ __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
     const __m256i v0 = _mm256_set1_epi8(values[0]), v1 = _mm256_set1_epi8(values[1]),
                   v2 = _mm256_set1_epi8(values[2]), v3 = _mm256_set1_epi8(values[3]);
     const size_t d1 = offsets[1], d2 = offsets[2], d3 = offsets[3];
+#define QUELVORA_FOUR_AT(at)                                                                       \
+    _mm256_and_si256(                                                                              \
+        _mm256_and_si256(                                                                          \
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at))),     \
+                              v0),                                                                 \
+            _mm256_cmpeq_epi8(                                                                     \
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at) + d1)), v1)),        \
+        _mm256_and_si256(                                                                          \
+            _mm256_cmpeq_epi8(                                                                     \
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at) + d2)), v2),         \
+            _mm256_cmpeq_epi8(                                                                     \
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + (at) + d3)), v3)))
+    while (i + 64 + d3 <= n) {
+        const __m256i h0 = QUELVORA_FOUR_AT(i);
+        const __m256i h1 = QUELVORA_FOUR_AT(i + 32);
+        const __m256i both = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(both, both)) {
+            hit = true;
+            const unsigned m0 = unsigned(_mm256_movemask_epi8(h0));
+            if (m0 != 0)
+                return i + size_t(__builtin_ctz(m0));
+            return i + 32 + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h1))));
+        }
+        i += 64;
+    }
     while (i + 32 + d3 <= n) {
-        const auto *p = reinterpret_cast<const __m256i *>(s + i);
-        const __m256i x0 = _mm256_loadu_si256(p);
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d1));
-        const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d2));
-        const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + d3));
-        const __m256i h = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(x0, v0), _mm256_cmpeq_epi8(x1, v1)),
-            _mm256_and_si256(_mm256_cmpeq_epi8(x2, v2), _mm256_cmpeq_epi8(x3, v3)));
+        const __m256i h = QUELVORA_FOUR_AT(i);
         if (!_mm256_testz_si256(h, h)) {
             hit = true;
             return i + size_t(__builtin_ctz(unsigned(_mm256_movemask_epi8(h))));
         }
         i += 32;
     }
+#undef QUELVORA_FOUR_AT
     hit = false;
+    return i;
+}
+
+// passUncrowdedRuns on processors that have AVX2, 64 places at a time: the marks are
+// counted without a branch, and only 64 places that hold a "/" before CR are looked at
+// one by one. The word is counted by its last byte, as if it stood wherever that byte does:
+// more places than there are, never fewer.
+__attribute__((target("avx2"))) size_t passUncrowdedRunsAvx2(const char *s, size_t n, size_t i,
+                                                             size_t stop, std::string_view pair,
+                                                             int pairTooMany, char wordLast,
+                                                             int wordTooMany, size_t &runStart)
+{
+    // (No lambdas: they would not be compiled for AVX2.)
+    const __m256i pair0 = _mm256_set1_epi8(pair[0]), pair1 = _mm256_set1_epi8(pair[1]);
+    const __m256i last = _mm256_set1_epi8(wordLast);
+    const __m256i slash = _mm256_set1_epi8('/'), cr = _mm256_set1_epi8('\r');
+    int pairs = 0, words = 0; // marks since the last line "/"
+    while (i + 64 <= stop && i + 64 + 2 <= n) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 1));
+        const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 32));
+        const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 33));
+        const __m256i pairX =
+            _mm256_and_si256(_mm256_cmpeq_epi8(x0, pair0), _mm256_cmpeq_epi8(x1, pair1));
+        const __m256i pairY =
+            _mm256_and_si256(_mm256_cmpeq_epi8(y0, pair0), _mm256_cmpeq_epi8(y1, pair1));
+        const __m256i wordX = _mm256_cmpeq_epi8(x0, last);
+        const __m256i wordY = _mm256_cmpeq_epi8(y0, last);
+        const __m256i endX =
+            _mm256_and_si256(_mm256_cmpeq_epi8(x0, slash), _mm256_cmpeq_epi8(x1, cr));
+        const __m256i endY =
+            _mm256_and_si256(_mm256_cmpeq_epi8(y0, slash), _mm256_cmpeq_epi8(y1, cr));
+        const auto mask = [](__m256i low, __m256i high) __attribute__((target("avx2")))
+        {
+            return uint64_t(unsigned(_mm256_movemask_epi8(low))) |
+                   uint64_t(unsigned(_mm256_movemask_epi8(high))) << 32;
+        };
+        const uint64_t pairMask = mask(pairX, pairY);
+        const uint64_t wordMask = mask(wordX, wordY);
+        const __m256i slashes = _mm256_or_si256(endX, endY);
+        if (_mm256_testz_si256(slashes, slashes)) {
+            // No "/" here (the common case, taken without a branch on the marks).
+            pairs += __builtin_popcountll(pairMask);
+            words += __builtin_popcountll(wordMask);
+            if (pairs >= pairTooMany || words >= wordTooMany)
+                return i;
+            i += 64;
+            continue;
+        }
+        // A "/" before CR is a line "/" when CR LF stand before it.
+        uint64_t ends = 0;
+        for (uint64_t slash = mask(endX, endY); slash != 0; slash &= slash - 1) {
+            const size_t at = i + size_t(__builtin_ctzll(slash));
+            if (at >= 2 && s[at - 1] == '\n' && s[at - 2] == '\r')
+                ends |= slash & -slash;
+        }
+        if (ends != 0) {
+            // The places up to the last "/" may all belong to the run before it; those
+            // after it start a new one.
+            const int lastEnd = 63 - __builtin_clzll(ends);
+            const uint64_t upTo = lastEnd == 63 ? ~uint64_t(0) : (uint64_t(2) << lastEnd) - 1;
+            if (pairs + __builtin_popcountll(pairMask & upTo) >= pairTooMany ||
+                words + __builtin_popcountll(wordMask & upTo) >= wordTooMany)
+                return i;
+            pairs = __builtin_popcountll(pairMask & ~upTo);
+            words = __builtin_popcountll(wordMask & ~upTo);
+            runStart = i + size_t(lastEnd) + 1;
+        } else {
+            pairs += __builtin_popcountll(pairMask);
+            words += __builtin_popcountll(wordMask);
+        }
+        if (pairs >= pairTooMany || words >= wordTooMany)
+            return i;
+        i += 64;
+    }
     return i;
 }
 
@@ -254,6 +348,20 @@ size_t findTwo(std::string_view bytes, char first, char second, size_t distance,
         i = j + 1;
     }
     return std::string_view::npos;
+}
+
+size_t passUncrowdedRuns(std::string_view bytes, size_t from, size_t stop, std::string_view pair,
+                         int pairTooMany, std::string_view word, int wordTooMany, size_t &runStart)
+{
+#if defined(QUELVORA_AVX2)
+    if (hasAvx2 && pair.size() == 2 && word.size() == 4)
+        return passUncrowdedRunsAvx2(bytes.data(), bytes.size(), from, std::min(stop, bytes.size()),
+                                     pair, pairTooMany, word.back(), wordTooMany, runStart);
+#else
+    (void)bytes, (void)stop, (void)pair, (void)pairTooMany, (void)word, (void)wordTooMany,
+        (void)runStart;
+#endif
+    return from;
 }
 
 size_t passCommonPairs(std::string_view bytes, size_t from, char lead, char trail, bool &held)

@@ -31,6 +31,18 @@ size_t findFour(std::string_view bytes, const char (&values)[4], const size_t (&
 // first. npos when there is none.
 size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from = 0);
 
+// A screen for runs of marks between record ends, many places at a time: from from, passes
+// over places while each mark (pair: two bytes, word: four) has stood fewer than its
+// tooMany times since the last line "/" passed (a "/" after CR LF and before CR, with a
+// byte after the CR). Returns where it stopped: before the last byte of the mark that may
+// complete a run, or where too few places are left before stop or the end for a step.
+// runStart is set to the place after the last such "/" passed over (left as it was when
+// there is none). No run of tooMany marks without a line "/" between them that starts at
+// or after from ends before the place returned, and the first run that ends later starts
+// at or after runStart: a search from runStart finds it. Without AVX2, returns from.
+size_t passUncrowdedRuns(std::string_view bytes, size_t from, size_t stop, std::string_view pair,
+                         int pairTooMany, std::string_view word, int wordTooMany, size_t &runStart);
+
 // The first i >= from with bytes[i] >= 0x80, the first byte that is no ASCII character, or
 // with bytes[i] == also or bytes[i] == other; npos when there is none.
 size_t findHighByteOr(std::string_view bytes, char also, char other, size_t from = 0);

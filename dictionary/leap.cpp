@@ -185,6 +185,11 @@ void Leap::chooseNeedle(std::string_view sample)
         }
     }
     needles_.assign(finders_.size(), Found{});
+    size_t arrows = 0;
+    for (size_t at = findPair(sample, arrowBytes[0], arrowBytes[1]); at != npos;
+         at = findPair(sample, arrowBytes[0], arrowBytes[1], at + 1))
+        ++arrows;
+    countMarks_ = arrows * leapTuning.bytesPerArrowToCount >= sample.size();
     for (const Needles &choice : choices_) {
         std::vector<ByteFinder> &finders = allFinders_.emplace_back();
         for (const std::string &needle : choice)
@@ -308,10 +313,17 @@ uint64_t Leap::nextCrowdedRecord(std::string_view w, uint64_t offset, uint64_t l
         return findPair(w, arrowBytes[0], arrowBytes[1], from);
     };
     const auto nextPic = [&](size_t from) { return findByLastByte(w, pictureMarkBytes, from); };
+    // Counting the marks between record ends with vector compares passes over most of the
+    // stretch; the places are looked for one by one only from the record where a run may
+    // have been completed, or in the last few bytes.
+    size_t runStart = begin;
+    if (countMarks_)
+        passUncrowdedRuns(w, begin, stop, arrowBytes, tooManyRelated, pictureMarkBytes,
+                          tooManyPictures, runStart);
     // The runs of either kind: the earlier one lies in the first crowded stretch between
     // lines "/", and is its first line of that kind, or both lie in it.
-    const size_t first = std::min(firstCrowdedRun(w, nextArrow, begin, stop, tooManyRelated),
-                                  firstCrowdedRun(w, nextPic, begin, stop, tooManyPictures));
+    const size_t first = std::min(firstCrowdedRun(w, nextArrow, runStart, stop, tooManyRelated),
+                                  firstCrowdedRun(w, nextPic, runStart, stop, tooManyPictures));
     if (first != npos) {
         crowded_ = {true, offset + first, 0};
         return std::min(crowded_.at, limit);

@@ -35,6 +35,12 @@ struct LeapTuning
     // Rows: search-frequent and body-frequent, on every style.
     uint64_t firstPause = uint64_t(1) << 18;
     uint64_t longestPause = uint64_t(1) << 22;
+    // The guard against crowded records counts the marks of every 64 bytes with vector
+    // compares where the first bytes read hold an arrow in this many bytes or fewer, and
+    // otherwise looks for each arrow. Rows: body on the prefix style (an arrow in 210 bytes:
+    // counting makes the body search 1.2 times as fast) and on the kanji and kana styles (an
+    // arrow in 2.8 KiB: looking is 3 % faster).
+    size_t bytesPerArrowToCount = 1024;
 };
 inline constexpr LeapTuning leapTuning;
 
@@ -100,6 +106,7 @@ private:
     Found fileEnd_;
     Found crowded_;
     uint64_t guardedTo_ = 0;    // the guard found no crowded record before this line start
+    bool countMarks_ = false;   // the guard counts marks many bytes at a time
     uint64_t noLeapBefore_ = 0; // a limit for which no line to go on from was found
     // How the last tries of something that may not pay paid: a round of triesPerRound
     // tries that gained less than enough pauses it until a place in the file.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using dictionary::ByteFinder;
@@ -90,6 +91,65 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
     }
 }
 
+// The screen for crowded records against counting every mark: it never passes over the end
+// of a run of marks with no line "/" between them, and the run starts at or after the
+// place it names. Pieces that make near misses: "/" lines after a lone CR or LF, "/"
+// without its CR, "=" without "pic", at every place relative to the 64-byte steps.
+TEST(ByteSearch, CrowdScreenStopsBeforeEveryCrowdedRun)
+{
+    const std::string_view pieces[] = {"\x81\xA8", "pic=", "=", "\r\n/\r\n", "\r/\r",
+                                       "\n/\r",    "/",    "a", "\r\n",      "\x81"};
+    struct Limits
+    {
+        int arrows, pictures;
+    };
+    const Limits limits[] = {{22, 12}, {3, 2}, {1, 1}, {6, 40}};
+    std::mt19937 random(29);
+    for (int round = 0; round < 3000; ++round) {
+        std::string hay;
+        const size_t length = random() % 900;
+        while (hay.size() < length)
+            hay += pieces[random() % std::size(pieces)];
+        const Limits limit = limits[round % std::size(limits)];
+        const std::string_view w(hay);
+        for (size_t from = 0; from < hay.size(); from += 1 + random() % 7) {
+            const size_t stop = from + random() % (hay.size() - from + 1);
+            // The first run by counting: each kind's marks since the last line "/".
+            size_t runFirst = std::string_view::npos, runEnd = std::string_view::npos;
+            std::vector<size_t> arrows, pictures;
+            for (size_t i = from; i < stop && runEnd == std::string_view::npos; ++i) {
+                if (w[i] == '/' && i + 2 < w.size() && w[i + 1] == '\r' &&
+                    dictionary::startsLine(w, i)) {
+                    arrows.clear();
+                    pictures.clear();
+                }
+                if (w.substr(i, 2) == "\x81\xA8")
+                    arrows.push_back(i);
+                if (w.substr(i, 4) == "pic=")
+                    pictures.push_back(i);
+                // runEnd: the last byte of the mark that completes the run.
+                for (const auto &[places, tooMany, last] :
+                     {std::tuple{&arrows, limit.arrows, 1},
+                      std::tuple{&pictures, limit.pictures, 3}}) {
+                    if (int(places->size()) >= tooMany && runEnd == std::string_view::npos) {
+                        runFirst = (*places)[places->size() - size_t(tooMany)];
+                        runEnd = i + size_t(last);
+                    }
+                }
+            }
+            size_t runStart = from;
+            const size_t stopped = dictionary::passUncrowdedRuns(
+                w, from, stop, "\x81\xA8", limit.arrows, "pic=", limit.pictures, runStart);
+            ASSERT_GE(runStart, from);
+            ASSERT_LE(stopped, std::max(stop, from));
+            if (runEnd != std::string_view::npos) {
+                ASSERT_LE(stopped, runEnd) << testing::PrintToString(hay) << " " << from;
+                ASSERT_LE(runStart, runFirst) << testing::PrintToString(hay) << " " << from;
+            }
+        }
+    }
+}
+
 // What a leap passes over, on one window that starts outside records. The needle is "N".
 TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
 {
@@ -113,6 +173,12 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
         for (int i = 0; i < n; ++i)
             r += "\x81\xA8X\r\n";
         return r + "/\r\n";
+    };
+    auto many = [](const std::string &record, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += record;
+        return r;
     };
     auto pictures = [](int n) {
         std::string r = "Y\r\nA\r\na\r\n";
@@ -154,10 +220,27 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
          plain + pictures(11) + pictures(12) + taken, plain.size() + pictures(11).size(), true},
         {"11 do not", plain + pictures(11) + pictures(11) + taken,
          plain.size() + 2 * pictures(11).size(), true},
+        // The marks are counted many bytes at a time before a run is looked for mark by mark:
+        // a run far into the window, and record ends in the same step as marks.
+        {"22 cross-references after many records stop it at their record",
+         many(plain, 12) + arrowRecord(5) + arrowRecord(22) + taken,
+         12 * plain.size() + arrowRecord(5).size(), true},
+        {"12 picture lines after many records stop it at their record",
+         many(plain, 12) + pictures(11) + pictures(12) + taken,
+         12 * plain.size() + pictures(11).size(), true},
+        {"records of 21 and 11 after many records do not",
+         many(plain, 12) + arrowRecord(21) + pictures(11) + arrowRecord(21) + taken,
+         12 * plain.size() + 2 * arrowRecord(21).size() + pictures(11).size(), true},
     };
+    // After as many records without an arrow as the first bytes read, the guard looks for
+    // each arrow instead of counting them: the same leaps, longer by those records.
+    const std::string sparse = many(plain, 4000);
     for (const Case &c : cases) {
         Leap leap({{"N"}}, c.guardSlots);
         EXPECT_EQ(leap.distance(c.window, 0), c.expected) << c.name;
+        Leap looking({{"N"}}, c.guardSlots);
+        EXPECT_EQ(looking.distance(sparse + c.window, 0), sparse.size() + c.expected)
+            << c.name << ", after records without an arrow";
     }
     Leap none({}, false);
     EXPECT_EQ(none.distance(plain + plain, 0), 0u) << "no needle, no leap";
