@@ -5,6 +5,7 @@
 #include "mainwindow/controldesign.h"
 #include "mainwindow/hourglass.h"
 #include "mainwindow/listselection.h"
+#include "mainwindow/paintthreads.h"
 #include "mainwindow/shownline.h"
 #include "viewer/readertexts.h"
 
@@ -159,6 +160,7 @@ MainWindow::MainWindow(MessageSink messages, QWidget *parent)
 {
     Q_INIT_RESOURCE(mainwindow);
     installFontSubstitutes();
+    startPaintThreads();
 
     setObjectName(QString::fromUtf8(controldesign::windowName));
     setWindowTitle(controldesign::windowCaption);

@@ -82,6 +82,7 @@ private slots:
     void manyLines();
     void largeBodiesUnderAMemoryLimit_data();
     void largeBodiesUnderAMemoryLimit();
+    void paintsWithNoRoomForAThread();
 };
 
 void StrangeEntriesTest::manyLines_data()
@@ -227,7 +228,58 @@ int runUnderMemoryLimit(const QString &action)
     return session.window->isVisible() ? 0 : 6;
 }
 
+const QString paintFlag = QStringLiteral("--paint-with-no-room-for-a-thread");
+
+// In a child process: the window, shown and painted; then an address space with room for
+// the pixels of a window half as tall again but not for the stack of one more thread (8 MiB
+// by default); then the window is made that tall and short again, and painted each time. A
+// large fill is split into pieces for Qt's pool of threads and waited for: a piece left to a
+// thread that could not be made was never done, and the window waited for it forever. Ends
+// with status 0 once painted.
+int paintWithNoRoomForAThread()
+{
+    // Many hits of a headword search: the hit list, whose height follows the window's,
+    // shows a scroll bar, whose groove is such a fill.
+    QByteArray entries;
+    for (int i = 0; i < 300; ++i)
+        entries += "Y\r\nentry" + QByteArray::number(i) + "\r\nyomi\r\nbody\r\n/\r\n";
+    Session session(fixtures::titleLine + entries + "*end\r\n");
+    if (!session.start())
+        return 3;
+    session.choose("SERCH");
+    session.search("Text4", "entry");
+    if (!becomesIdle())
+        return 3;
+    const QSize taller(session.window->width(), session.window->height() * 3 / 2);
+    const rlim_t pixels = rlim_t(taller.width()) * rlim_t(taller.height()) * 4;
+    const rlim_t limit = addressSpace() + 2 * pixels + (rlim_t(2) << 20);
+    const rlimit memory{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &memory) != 0)
+        return 4;
+    const QSize shorter = session.window->size();
+    for (int round = 0; round < 20; ++round) {
+        session.window->resize(round % 2 == 0 ? taller : shorter);
+        session.window->repaint();
+    }
+    return becomesIdle() && session.window->isVisible() ? 0 : 5;
+}
+
 } // namespace
+
+// Painting needs no thread that is not there yet: under an address space too small for one
+// more thread's stack, the window paints a larger area than it painted before and lives on.
+void StrangeEntriesTest::paintsWithNoRoomForAThread()
+{
+    if (underAddressSanitizer)
+        QSKIP("AddressSanitizer's address space cannot be limited");
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {paintFlag});
+    QVERIFY2(child.waitForFinished(idleWithinMs), "the child did not end: the window hung");
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit,
+             qPrintable(u"the window ended by a signal\n"_qs + child.readAllStandardError()));
+    QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + u'\n' +
+                                               child.readAllStandardError()));
+}
 
 void StrangeEntriesTest::largeBodiesUnderAMemoryLimit_data()
 {
@@ -263,6 +315,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == childFlag)
         return runUnderMemoryLimit(QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]) == paintFlag)
+        return paintWithNoRoomForAThread();
     StrangeEntriesTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
