@@ -29,7 +29,8 @@ void startPaintThreads()
     // Each task holds its thread until every task runs, so that the pool makes a thread for
     // each. The semaphores are shared with the tasks: a task that starts after the wait gave
     // up finds them still there, and passes.
-    struct Gate {
+    struct Gate
+    {
         QSemaphore running;
         QSemaphore open;
     };

@@ -277,8 +277,8 @@ void StrangeEntriesTest::paintsWithNoRoomForAThread()
     QVERIFY2(child.waitForFinished(idleWithinMs), "the child did not end: the window hung");
     QVERIFY2(child.exitStatus() == QProcess::NormalExit,
              qPrintable(u"the window ended by a signal\n"_qs + child.readAllStandardError()));
-    QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + u'\n' +
-                                               child.readAllStandardError()));
+    QVERIFY2(child.exitCode() == 0,
+             qPrintable(QString::number(child.exitCode()) + u'\n' + child.readAllStandardError()));
 }
 
 void StrangeEntriesTest::largeBodiesUnderAMemoryLimit_data()
