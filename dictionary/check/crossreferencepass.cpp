@@ -13,11 +13,9 @@
 
 namespace dictionary::checking {
 
-namespace {
-
 // Eight bytes at a time, each step a multiply and a shift: names and terms are short, and
 // there are two names and a few terms in every record.
-std::uint64_t bytesHash(std::string_view bytes)
+std::uint64_t nameHash(std::string_view bytes)
 {
     constexpr std::uint64_t odd = 0xBF58476D1CE4E5B9;
     const char *p = bytes.data();
@@ -46,6 +44,14 @@ std::uint64_t bytesHash(std::string_view bytes)
             std::uint64_t(static_cast<unsigned char>(p[n - 1])) << 16);
     return h * odd ^ (h >> 29);
 }
+
+std::string_view crossReferenceTermBytes(std::string_view line)
+{
+    const size_t first = line.size() >= 2 && !startsCharacter(line, 1) ? 2 : 1;
+    return line.substr(std::min(first, line.size()));
+}
+
+namespace {
 
 // A set of hashes, open addressing with linear probing: a look takes one place of the
 // table, or a few next to it.
@@ -88,15 +94,6 @@ private:
     std::vector<std::uint64_t> places_;
     int shift_ = 60;
 };
-
-// The bytes of a cross-reference's term: the line from its second character, as the
-// decoder steps (two bytes for a lead byte that makes a character with the next, one for
-// any other), whatever the first character is.
-std::string_view termBytes(std::string_view line)
-{
-    const size_t first = line.size() >= 2 && !startsCharacter(line, 1) ? 2 : 1;
-    return line.substr(std::min(first, line.size()));
-}
 
 const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
 
@@ -247,11 +244,11 @@ void CrossReferencePass::namesOrTerm(const Line &l)
 {
     switch (l.step) {
     case RecordWalk::Step::Headword:
-        headword_ = bytesHash(l.bytes);
+        headword_ = nameHash(l.bytes);
         return;
     case RecordWalk::Step::Reading:
         names_.push_back(headword_);
-        names_.push_back(bytesHash(l.bytes));
+        names_.push_back(nameHash(l.bytes));
         return;
     case RecordWalk::Step::Body:
         break;
@@ -260,14 +257,22 @@ void CrossReferencePass::namesOrTerm(const Line &l)
     }
     if (!l.crossReference())
         return;
-    const std::string_view term = termBytes(l.bytes);
+    const std::string_view term = crossReferenceTermBytes(l.bytes);
     if (isBlankBytes(term)) {
         findings_.add(Severity::Warning, FindingCode::EmptyCrossReference, l.number,
                       say(Text::EmptyCrossReference, quoted(l.text())),
                       Findings::List::CrossReferences);
         return;
     }
-    crossReferences_.push_back({bytesHash(term), l.number});
+    crossReferences_.push_back({nameHash(term), l.number});
+}
+
+void CrossReferencePass::tookWhole(const std::vector<Chunk::CrossReference> &crossReferences,
+                                   size_t from, size_t to, qint64 lineBase)
+{
+    for (size_t i = from; i < to; ++i)
+        crossReferences_.push_back(
+            {crossReferences[i].term, lineBase + crossReferences[i].line + 1});
 }
 
 void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
@@ -284,6 +289,8 @@ void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
             unresolved.push_back(x.line);
     });
     crossReferences_ = {};
+    // The records taken whole gave theirs a chunk at a time, apart from the others.
+    std::sort(unresolved.begin(), unresolved.end());
 
     // Each batch reads the file once more; its terms and their index take a few MiB.
     constexpr size_t batchSize = 1 << 16;
