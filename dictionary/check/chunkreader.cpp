@@ -89,6 +89,9 @@ ChunkReader::~ChunkReader()
 bool ChunkReader::fill(Chunk &chunk)
 {
     chunk.bytes.clear();
+    // A chunk ends at most one byte past its size, the LF of a CR LF.
+    if (chunk.bytes.capacity() < bytes_ + 1)
+        chunk.bytes.reserve(bytes_ + 1);
     while (!outOfMemory_) {
         if (pending_.empty()) {
             if (ended_)

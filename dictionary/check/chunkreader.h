@@ -19,7 +19,7 @@ namespace dictionary::checking {
 // QUELVORA_CHECK_CHUNK_BYTES and QUELVORA_CHECK_WORKERS set them for a whole program.
 struct ChunkOptions
 {
-    static constexpr size_t defaultBytes = size_t(512) << 10;
+    static constexpr size_t defaultBytes = size_t(256) << 10;
     size_t bytes = defaultBytes;
     int workers = -1; // -1: one a processor but the checker's, at most maxWorkers
     // false: no record is taken whole, every line goes through the passes one by one.

@@ -58,6 +58,8 @@ namespace {
 class NameSet
 {
 public:
+    static constexpr size_t lookAhead = 16;
+
     explicit NameSet(const Blocks<std::uint64_t> &hashes)
     {
         // At most seven places in ten taken.
@@ -69,13 +71,22 @@ public:
         }
         shift_ = 64 - bits;
         places_.assign(size, empty);
-        hashes.forEach([this](std::uint64_t hash) {
-            size_t at = place(hash);
-            while (places_[at] != empty && places_[at] != hash)
-                at = (at + 1) & (places_.size() - 1);
-            places_[at] = hash;
-        });
+        for (size_t b = 0; b < hashes.blockCount(); ++b) {
+            const std::vector<std::uint64_t> &block = hashes.block(b);
+            for (size_t i = 0; i < block.size(); ++i) {
+                if (i + lookAhead < block.size())
+                    prefetch(block[i + lookAhead]);
+                const std::uint64_t hash = block[i];
+                size_t at = place(hash);
+                while (places_[at] != empty && places_[at] != hash)
+                    at = (at + 1) & (places_.size() - 1);
+                places_[at] = hash;
+            }
+        }
     }
+    // Asks for the place of a hash to come, a few looks ahead of it: the places are taken at
+    // random, nearly each in a cache line of its own.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(places_.data() + place(hash)); }
     bool contains(std::uint64_t hash) const
     {
         for (size_t at = place(hash); places_[at] != empty; at = (at + 1) & (places_.size() - 1)) {
@@ -284,10 +295,15 @@ void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
     const NameSet names(names_);
     names_ = {};
     std::vector<qint64> unresolved;
-    crossReferences_.forEach([&](const CrossReference &x) {
-        if (!names.contains(x.term))
-            unresolved.push_back(x.line);
-    });
+    for (size_t b = 0; b < crossReferences_.blockCount(); ++b) {
+        const std::vector<CrossReference> &block = crossReferences_.block(b);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i + NameSet::lookAhead < block.size())
+                names.prefetch(block[i + NameSet::lookAhead].term);
+            if (!names.contains(block[i].term))
+                unresolved.push_back(block[i].line);
+        }
+    }
     crossReferences_ = {};
     // The records taken whole gave theirs a chunk at a time, apart from the others.
     std::sort(unresolved.begin(), unresolved.end());

@@ -28,6 +28,8 @@ public:
         }
         blocks_.back().push_back(value);
     }
+    size_t blockCount() const { return blocks_.size(); }
+    const std::vector<T> &block(size_t i) const { return blocks_[i]; }
     size_t size() const
     {
         return blocks_.empty() ? 0 : (blocks_.size() - 1) * blockSize + blocks_.back().size();
