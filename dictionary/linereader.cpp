@@ -240,6 +240,35 @@ bool LineReader::nextFrom(std::string_view &line, size_t searchFrom)
     }
 }
 
+bool LineReader::nextLines(std::string_view &lines)
+{
+    std::string_view first;
+    if (!next(first))
+        return false;
+    const char *base = buffer_.get();
+    const size_t start = size_t(first.data() - base);
+    // A read that came back with nothing ended the file: every line left is whole, the last
+    // one without its break too. Otherwise the lines up to the last CR that is not the last
+    // byte read are whole: the byte after that one may be the LF of its CR LF.
+    size_t stop = begin_;
+    if (begin_ < end_ && eof_ && !failed_) {
+        stop = end_;
+    } else if (end_ - begin_ >= 2) {
+        const void *cr = ::memrchr(base + begin_, '\r', end_ - 1 - begin_);
+        if (cr) {
+            stop = size_t(static_cast<const char *>(cr) - base) + 1;
+            if (base[stop] == '\n')
+                ++stop;
+        }
+    }
+    // Lines that may pass the ceiling are handed out one at a time, which tests each.
+    if (stop - begin_ > maxLineLength)
+        stop = begin_;
+    begin_ = stop;
+    lines = std::string_view(base + start, stop - start);
+    return true;
+}
+
 // Refuses the lines from a line start at from up to a line start or a CR at to when one of
 // them is longer than the ceiling, leaving begin_ at its start. Looked at only where the
 // bytes are that many.

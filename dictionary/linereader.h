@@ -51,6 +51,12 @@ public:
     // Returns false when the file has no further line or a read failed (failed() tells).
     bool next(std::string_view &line);
 
+    // Reads the next lines: the line that next() would hand out, and every whole line that
+    // the buffer holds after it, in one view with their line breaks (the last line of the
+    // file may have none), valid until the next call on the reader. The lines are those
+    // that next() would hand out one by one, up to where a read fails as well.
+    bool nextLines(std::string_view &lines);
+
     // Reads lines up to and including the next line that is exactly "/", testing nothing
     // else. Returns false when the file ends first. Faster than reading line by line: it
     // looks only at the slashes and the bytes around them.

@@ -27,6 +27,17 @@ public:
         }
         checkLine(line);
     }
+    // Lines of records taken whole, none of them the first line nor one with a LF or a byte
+    // that makes no character: highLines of them hold a byte of 0x80 or more, and notUtf8
+    // tells whether one of those is no UTF-8. Asked only while utf8Asked().
+    void tookWhole(qint64 highLines, bool notUtf8)
+    {
+        highLines_ += highLines;
+        if (notUtf8)
+            allHighLinesUtf8_ = false;
+    }
+    // Whether every line with a high byte so far is UTF-8: the pass still asks.
+    bool utf8Asked() const { return allHighLinesUtf8_; }
     // After the whole file was read, every other pass having told its findings: what the
     // file's encoding or line ends make of the whole report.
     void finish(qint64 lines);

@@ -13,11 +13,9 @@
 
 namespace dictionary::checking {
 
-namespace {
-
 // Eight bytes at a time, each step a multiply and a shift: names and terms are short, and
 // there are two names and a few terms in every record.
-std::uint64_t bytesHash(std::string_view bytes)
+std::uint64_t nameHash(std::string_view bytes)
 {
     constexpr std::uint64_t odd = 0xBF58476D1CE4E5B9;
     const char *p = bytes.data();
@@ -47,11 +45,21 @@ std::uint64_t bytesHash(std::string_view bytes)
     return h * odd ^ (h >> 29);
 }
 
+std::string_view crossReferenceTermBytes(std::string_view line)
+{
+    const size_t first = line.size() >= 2 && !startsCharacter(line, 1) ? 2 : 1;
+    return line.substr(std::min(first, line.size()));
+}
+
+namespace {
+
 // A set of hashes, open addressing with linear probing: a look takes one place of the
 // table, or a few next to it.
 class NameSet
 {
 public:
+    static constexpr size_t lookAhead = 16;
+
     explicit NameSet(const Blocks<std::uint64_t> &hashes)
     {
         // At most seven places in ten taken.
@@ -63,13 +71,22 @@ public:
         }
         shift_ = 64 - bits;
         places_.assign(size, empty);
-        hashes.forEach([this](std::uint64_t hash) {
-            size_t at = place(hash);
-            while (places_[at] != empty && places_[at] != hash)
-                at = (at + 1) & (places_.size() - 1);
-            places_[at] = hash;
-        });
+        for (size_t b = 0; b < hashes.blockCount(); ++b) {
+            const std::vector<std::uint64_t> &block = hashes.block(b);
+            for (size_t i = 0; i < block.size(); ++i) {
+                if (i + lookAhead < block.size())
+                    prefetch(block[i + lookAhead]);
+                const std::uint64_t hash = block[i];
+                size_t at = place(hash);
+                while (places_[at] != empty && places_[at] != hash)
+                    at = (at + 1) & (places_.size() - 1);
+                places_[at] = hash;
+            }
+        }
     }
+    // Asks for the place of a hash to come, a few looks ahead of it: the places are taken at
+    // random, nearly each in a cache line of its own.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(places_.data() + place(hash)); }
     bool contains(std::uint64_t hash) const
     {
         for (size_t at = place(hash); places_[at] != empty; at = (at + 1) & (places_.size() - 1)) {
@@ -88,15 +105,6 @@ private:
     std::vector<std::uint64_t> places_;
     int shift_ = 60;
 };
-
-// The bytes of a cross-reference's term: the line from its second character, as the
-// decoder steps (two bytes for a lead byte that makes a character with the next, one for
-// any other), whatever the first character is.
-std::string_view termBytes(std::string_view line)
-{
-    const size_t first = line.size() >= 2 && !startsCharacter(line, 1) ? 2 : 1;
-    return line.substr(std::min(first, line.size()));
-}
 
 const auto isSpace = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
 
@@ -247,11 +255,11 @@ void CrossReferencePass::namesOrTerm(const Line &l)
 {
     switch (l.step) {
     case RecordWalk::Step::Headword:
-        headword_ = bytesHash(l.bytes);
+        headword_ = nameHash(l.bytes);
         return;
     case RecordWalk::Step::Reading:
         names_.push_back(headword_);
-        names_.push_back(bytesHash(l.bytes));
+        names_.push_back(nameHash(l.bytes));
         return;
     case RecordWalk::Step::Body:
         break;
@@ -260,14 +268,22 @@ void CrossReferencePass::namesOrTerm(const Line &l)
     }
     if (!l.crossReference())
         return;
-    const std::string_view term = termBytes(l.bytes);
+    const std::string_view term = crossReferenceTermBytes(l.bytes);
     if (isBlankBytes(term)) {
         findings_.add(Severity::Warning, FindingCode::EmptyCrossReference, l.number,
                       say(Text::EmptyCrossReference, quoted(l.text())),
                       Findings::List::CrossReferences);
         return;
     }
-    crossReferences_.push_back({bytesHash(term), l.number});
+    crossReferences_.push_back({nameHash(term), l.number});
+}
+
+void CrossReferencePass::tookWhole(const std::vector<Chunk::CrossReference> &crossReferences,
+                                   size_t from, size_t to, qint64 lineBase)
+{
+    for (size_t i = from; i < to; ++i)
+        crossReferences_.push_back(
+            {crossReferences[i].term, lineBase + crossReferences[i].line + 1});
 }
 
 void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
@@ -279,11 +295,18 @@ void CrossReferencePass::resolve(const std::vector<LostRecord> &lost)
     const NameSet names(names_);
     names_ = {};
     std::vector<qint64> unresolved;
-    crossReferences_.forEach([&](const CrossReference &x) {
-        if (!names.contains(x.term))
-            unresolved.push_back(x.line);
-    });
+    for (size_t b = 0; b < crossReferences_.blockCount(); ++b) {
+        const std::vector<CrossReference> &block = crossReferences_.block(b);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i + NameSet::lookAhead < block.size())
+                names.prefetch(block[i + NameSet::lookAhead].term);
+            if (!names.contains(block[i].term))
+                unresolved.push_back(block[i].line);
+        }
+    }
     crossReferences_ = {};
+    // The records taken whole gave theirs a chunk at a time, apart from the others.
+    std::sort(unresolved.begin(), unresolved.end());
 
     // Each batch reads the file once more; its terms and their index take a few MiB.
     constexpr size_t batchSize = 1 << 16;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 namespace dictionary::checking {
 
@@ -16,6 +17,7 @@ class ReaderLines : public LineSource
 public:
     bool open(const QString &path) { return reader_.open(path); }
     bool next(std::string_view &line) override { return reader_.next(line); }
+    bool nextLines(std::string_view &lines) override { return reader_.nextLines(lines); }
     bool failed() const override { return reader_.failed(); }
     int error() const override { return reader_.error(); }
     bool lineTooLong() const override { return reader_.lineTooLong(); }
@@ -26,6 +28,34 @@ private:
 };
 
 } // namespace
+
+bool LineSource::nextLines(std::string_view &lines)
+{
+    lines_.clear();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+    // A line break that the line reader takes as the one that ended the line: a line holds
+    // no CR, and a CR LF is one break, whatever the line ends with.
+    constexpr size_t enough = size_t(1) << 16;
+    std::string_view line;
+    try {
+        while (!ended_ && lines_.size() < enough) {
+            if (!next(line)) {
+                ended_ = true;
+                break;
+            }
+            lines_.append(line);
+            lines_ += "\r\n";
+        }
+    } catch (...) {
+        // The lines read before are handed out first, as next() handed them out.
+        if (lines_.empty())
+            throw;
+        failure_ = std::current_exception();
+    }
+    lines = lines_;
+    return !lines_.empty();
+}
 
 std::unique_ptr<LineSource> FileAccess::openLines(const QString &path, int &error)
 {

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace dictionary::checking {
@@ -20,6 +22,17 @@ public:
     // the line, EFBIG for a line longer than the reader's ceiling).
     virtual int error() const = 0;
     virtual bool lineTooLong() const = 0;
+
+    // The next lines, many at once: whole lines, each followed by its line break (the
+    // file's last line may have none), in one view valid until the next call; false where
+    // next() would give no further line. The lines, and where a read fails, are those that
+    // next() would hand out one by one. By default next()'s lines, each with a CR LF.
+    virtual bool nextLines(std::string_view &lines);
+
+private:
+    std::string lines_;
+    std::exception_ptr failure_; // thrown by next() after the lines before it were given
+    bool ended_ = false;
 };
 
 // How the checker reaches the files that it reads: the dictionary and the manual line by

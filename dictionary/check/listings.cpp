@@ -111,6 +111,31 @@ void Listings::step(const Line &line)
     stepped_ = touched;
 }
 
+// What step() would leave after the lines of the records: each listing took its records,
+// and the last line, a "/", was stepped in the listings inside its record. A listing that
+// no line has stepped since its last step did what it does with a line it is not asked
+// about.
+void Listings::tookWhole(const std::array<Taken, 9> &taken, int lastCode)
+{
+    for (int code = 1; code <= allCategories; ++code) {
+        ListingScan &scan = scans_[size_t(code)];
+        const Taken &t = taken[size_t(code)];
+        if (t.count > 0 && !scan.stopped())
+            scan.tookRecords(t.count, t.line, t.headword, t.related, t.pictures);
+        did_[size_t(code)] = scan.untouched();
+    }
+    stepped_ = 0;
+    for (const int code : {lastCode, allCategories}) {
+        if (!scans_[size_t(code)].stopped()) {
+            did_[size_t(code)] = Did::EndedRecord;
+            stepped_ |= bit(code);
+        }
+    }
+    inRecord_ = inBody_ = 0;
+    ordinarySteady_ = false;
+    stoppedForRoom_ = false;
+}
+
 void Listings::end()
 {
     for (int code = 1; code <= allCategories; ++code)

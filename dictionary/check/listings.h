@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dictionary::checking {
@@ -48,6 +49,18 @@ public:
     Did untouched() const { return walk_.stopped() ? Did::Idle : Did::PassedOver; }
     QString record() const { return recordName(decodeCp932(headword_), recordLine_); }
     qint64 recordLine() const { return recordLine_; }
+    bool stopped() const { return walk_.stopped(); }
+    // How many more records it takes before the tables are full.
+    int room() const { return hitCapacity - hits_; }
+    // Records taken whole, from outside a record: count of them, the last at line.
+    void tookRecords(int count, qint64 line, std::string_view headword, int related, int pictures)
+    {
+        hits_ += count;
+        recordLine_ = line;
+        headword_.assign(headword);
+        related_ = related;
+        pictures_ = pictures;
+    }
 
 private:
     Did stop(Did why)
@@ -78,6 +91,20 @@ public:
     Did did(int code) const { return did_[size_t(code)]; }
     // Whether a listing stopped at the last line for want of room in the tables.
     bool stoppedForRoom() const { return stoppedForRoom_; }
+    bool anyInRecord() const { return inRecord_ != 0; }
+
+    // Records that no listing stops at, taken whole while every listing stands outside
+    // records: by code (8 for all of them), how many and the last; lastCode is the last
+    // one's category.
+    struct Taken
+    {
+        int count = 0;
+        qint64 line = 0;
+        std::string_view headword;
+        int related = 0;
+        int pictures = 0;
+    };
+    void tookWhole(const std::array<Taken, 9> &taken, int lastCode);
 
     // A phrase about some listings, in its forms for one listing and for several; listings
     // that did the same are named together: "the G, H and D listings stop here".

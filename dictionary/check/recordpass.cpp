@@ -149,6 +149,25 @@ void RecordPass::outside(const Line &l)
     strayLast_ = l.number;
 }
 
+void RecordPass::tookWhole(const std::array<Listings::Taken, 9> &taken, int lastCode)
+{
+    listings_.tookWhole(taken, lastCode);
+    // The first marker line: what stood before ends there.
+    flushStrayLines();
+    endFalseRecord(false);
+    const Listings::Taken &last = taken[allCategories];
+    std::string headword = std::move(record_.headword);
+    headword.assign(last.headword);
+    record_ = Record();
+    record_.headword = std::move(headword);
+    record_.line = last.line;
+    record_.related = last.related;
+    record_.pictures = last.pictures;
+    lastRecordHeadword_.assign(last.headword);
+    lastRecordLine_ = last.line;
+    linesSinceRecordLoop_ = 0;
+}
+
 void RecordPass::afterFileEnd(const Line &l)
 {
     if (l.blank())

@@ -38,6 +38,21 @@ public:
     // ends, which is unknown.
     void finish(const RecordWalk &walk, qint64 lines, bool readFailed);
 
+    // Records taken whole (plain records, see plainrecords.h), read from outside records:
+    // what line() would have made of their lines. Only where mayTakeWhole(), and where no
+    // listing stops at them (as many as listingRoom() of each) nor the title is among them.
+    bool mayTakeWhole() const
+    {
+        return !pendingSwallow_ && lostStage_ == 0 && !listings_.anyInRecord();
+    }
+    // How many more records of the code (8: of any) the listing takes; -1 for as many as
+    // come, once it has stopped.
+    int listingRoom(int code) const
+    {
+        return listings_[code].stopped() ? -1 : listings_[code].room();
+    }
+    void tookWhole(const std::array<Listings::Taken, 9> &taken, int lastCode);
+
     qint64 titleLine() const { return titleLine_; }
     // The first of the records lost to a mistake: a file that loses more has more to mend
     // before this matters.

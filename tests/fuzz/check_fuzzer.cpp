@@ -4,12 +4,14 @@
 // file's notices of findings left out last; every line number and cause inside its file
 // (0 for the whole file); a finding with omitted counts only as such a notice; and no file
 // left open. And the byte walk finds as many bytes that make no character as the decoder
-// writes U+FFFD for, the first where it writes the first.
+// writes U+FFFD for, the first where it writes the first. The report is the same wherever
+// the checker cuts the file into chunks, and when it takes every line by itself.
 //
 // Input: byte 0 says how the rest is shared: 0 writes no manual; any other value n makes
 // the last min(8 * n, size) bytes the manual and the bytes before them the dictionary.
 
 #include "dictionary/check.h"
+#include "dictionary/check/chunkreader.h"
 #include "dictionary/check/linebytes.h"
 #include "dictionary/cp932.h"
 #include "dictionary/linereader.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <tuple>
@@ -100,6 +103,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(errors == report.errors() && warnings == report.warnings(),
                "the totals do not count every finding");
+
+    // Wherever the checker cuts the file into chunks, with workers or without, the report
+    // is the one that every line taken by itself gives.
+    using dictionary::checking::ChunkOptions;
+    const auto reportWith = [&](size_t bytes, int workers, bool whole) {
+        dictionary::checking::chunkOptions() = {bytes, workers, whole};
+        const dictionary::CheckReport other = dictionary::checkDictionary(dictionaryPath);
+        dictionary::checking::chunkOptions() = ChunkOptions();
+        return other;
+    };
+    const auto same = [](const dictionary::CheckReport &a, const dictionary::CheckReport &b) {
+        return std::equal(a.findings.begin(), a.findings.end(), b.findings.begin(),
+                          b.findings.end(),
+                          [](const dictionary::Finding &x, const dictionary::Finding &y) {
+                              return x.line == y.line && x.severity == y.severity &&
+                                     x.code == y.code && x.message == y.message &&
+                                     x.cause == y.cause && x.file == y.file &&
+                                     x.omitted == y.omitted;
+                          });
+    };
+    FUZZ_CHECK(same(report, reportWith(size_t(1) << 30, 0, false)),
+               "taking records whole changes the report");
+    FUZZ_CHECK(same(report, reportWith(1 + size % 61, 2, true)),
+               "where the chunks are cut changes the report");
 
     const dictionary::checking::LineBytes walk = dictionary::checking::scanBytes(dictionary);
     const QString text = dictionary::decodeCp932(dictionary);
