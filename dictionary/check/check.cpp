@@ -257,17 +257,16 @@ CheckReport Checker::run()
         report.findings = findings_.take();
         return report;
     }
-    // A line or a record larger than the memory left ends the reading as a failed read does.
+    // A line or a record larger than the memory left ends the reading as a failed read
+    // does; so does a reader with no memory for its chunks.
     bool outOfMemory = false;
-    {
+    try {
         ChunkReader chunks(*source);
-        try {
-            while (const Chunk *chunk = chunks.next())
-                take(*chunk);
-        } catch (const std::bad_alloc &) {
-            outOfMemory = true;
-        }
-        outOfMemory = outOfMemory || chunks.outOfMemory();
+        while (const Chunk *chunk = chunks.next())
+            take(*chunk);
+        outOfMemory = chunks.outOfMemory();
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
     }
     const bool failed = source->failed() || outOfMemory;
     if (failed)
