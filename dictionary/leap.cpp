@@ -181,39 +181,72 @@ size_t pairPlaces(std::string_view sample, char first, char second, size_t dista
     return count;
 }
 
+// How often each byte stands in sample.
+struct ByteCounts
+{
+    uint32_t of[256] = {};
+    explicit ByteCounts(std::string_view sample)
+    {
+        // Four tables, so that a run of one byte does not wait on its own count.
+        uint32_t part[4][256] = {};
+        size_t at = 0;
+        for (; at + 4 <= sample.size(); at += 4) {
+            for (size_t j = 0; j < 4; ++j)
+                ++part[j][static_cast<unsigned char>(sample[at + j])];
+        }
+        for (; at < sample.size(); ++at)
+            ++part[0][static_cast<unsigned char>(sample[at])];
+        for (size_t c = 0; c < 256; ++c)
+            of[c] = part[0][c] + part[1][c] + part[2][c] + part[3][c];
+    }
+    // How often the two bytes would stand together if they stood independently, scaled.
+    uint64_t together(char first, char second) const
+    {
+        return uint64_t(of[static_cast<unsigned char>(first)] + 1) *
+               (of[static_cast<unsigned char>(second)] + 1);
+    }
+};
+
 // The pair of needle's bytes that stands least often in sample: where in the needle its
 // first byte stands, how far the second stands from it, and how often the pair stands in
-// sample. Weighed: neighbouring bytes, and each byte with the last (a needle whose beginning
-// is frequent, a common word, often ends rarely). Of pairs that stand as rarely, the one
-// whose bytes stand farther apart, which holds more of the needle between them.
+// sample. Of pairs that stand as rarely (in a sample of a few hundred records, often none),
+// the one whose bytes are rarest in the sample: a pair of frequent bytes (the lead byte of
+// katakana, a letter) that the sample does not hold together stands together often in a
+// larger part of the file. Weighed: the pairsWeighed pairs of the rarest bytes among the
+// needle's first widestPair bytes, at most widestPair apart.
 struct Pair
 {
     size_t at = 0, distance = 0, places = npos;
+    uint64_t together = 0;
 };
-Pair rarestPair(std::string_view needle, std::string_view sample)
+Pair rarestPair(std::string_view needle, std::string_view sample, const ByteCounts &counts)
 {
     Pair best;
     if (needle.size() == 1) {
         best.places = pairPlaces(sample, needle[0], needle[0], 0, npos);
+        best.together = counts.together(needle[0], needle[0]);
         return best;
     }
-    const auto weigh = [&](size_t at, size_t distance) {
-        if (distance == 0 || distance > leapTuning.widestPair || at + distance >= needle.size())
-            return;
-        if (best.places == 0 && distance <= best.distance)
-            return;
-        const size_t enough = distance > best.distance ? best.places : best.places - 1;
-        if (best.places != npos && enough == 0)
-            return;
-        const size_t places =
-            pairPlaces(sample, needle[at], needle[at + distance], distance, enough + 1);
-        if (places < best.places || (places == best.places && distance > best.distance))
-            best = {at, distance, places};
-    };
-    const size_t last = needle.size() - 1;
-    for (size_t at = 0; at < last && at < leapTuning.pairsWeighed; ++at) {
-        weigh(at, last - at);
-        weigh(at, 1);
+    std::vector<Pair> pairs;
+    for (size_t at = 0; at + 1 < needle.size() && at < leapTuning.widestPair; ++at) {
+        for (size_t second = at + 1; second < needle.size() && second - at <= leapTuning.widestPair;
+             ++second)
+            pairs.push_back({at, second - at, npos, counts.together(needle[at], needle[second])});
+    }
+    // The rarest bytes first: the pairs after the first that the sample does not hold need
+    // no search.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair &a, const Pair &b) { return a.together < b.together; });
+    if (pairs.size() > leapTuning.pairsWeighed)
+        pairs.resize(leapTuning.pairsWeighed);
+    for (Pair &pair : pairs) {
+        if (best.places == 0)
+            break;
+        // Rarer in the sample, or as rare with rarer bytes (never: sorted).
+        pair.places = pairPlaces(sample, needle[pair.at], needle[pair.at + pair.distance],
+                                 pair.distance, best.places);
+        if (pair.places < best.places)
+            best = pair;
     }
     return best;
 }
@@ -271,20 +304,27 @@ void Leap::chooseNeedle(std::string_view sample)
     chosen_ = true;
     // The choice whose pairs stand least often in the sample (each place a stop of the
     // pass); of those that stand as rarely, the one of fewer needles.
+    const ByteCounts counts(sample);
     size_t best = npos, bestSize = 0;
+    uint64_t bestTogether = 0;
     for (const Needles &choice : choices_) {
         if (choice.size() > size_t(StepFilter::mostPairs))
             continue;
         Pair pairs[StepFilter::mostPairs];
         size_t total = 0;
+        uint64_t together = 0;
         for (size_t k = 0; k < choice.size(); ++k) {
-            pairs[k] = rarestPair(choice[k], sample);
+            pairs[k] = rarestPair(choice[k], sample, counts);
             total += pairs[k].places;
+            together += pairs[k].together;
         }
-        if (total > best || (total == best && choice.size() >= bestSize))
+        if (total > best ||
+            (total == best &&
+             (choice.size() > bestSize || (choice.size() == bestSize && together >= bestTogether))))
             continue;
         best = total;
         bestSize = choice.size();
+        bestTogether = together;
         filter_ = StepFilter();
         filter_.pairs = int(choice.size());
         for (size_t k = 0; k < choice.size(); ++k) {

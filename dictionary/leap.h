@@ -18,10 +18,10 @@ struct LeapTuning
     // is looked for, is chosen.
     // Row: body on the prefix style (the text's first two characters in one record of 300).
     size_t sampleBytes = size_t(1) << 16;
-    // The pairs of a needle's bytes weighed on the sample: those of neighbouring bytes and
-    // those of each byte with the last, from the needle's start, this many of each kind, at
-    // most widestPair bytes apart. Rows: body and search on the prefix and kana styles.
-    size_t pairsWeighed = 16;
+    // The pairs of a needle's bytes weighed on the sample: of the pairs of its first
+    // widestPair bytes at most widestPair apart, the pairsWeighed whose bytes are rarest in
+    // the sample. Rows: body and search on the prefix and kana styles.
+    size_t pairsWeighed = 24;
     size_t widestPair = 32;
     // An attempt to leap costs a pass over the bytes up to the needle and a search for a
     // record end before it. Where the needle stands in nearly every record, attempts pass
