@@ -160,6 +160,7 @@ QUELVORA_AVX512 size_t passQuietStepsAvx512(const char *s, size_t i, size_t last
     const uint64_t tops = halfTop | halfTop << 32;
     uint64_t marks = bias + uint64_t(counts.arrows) + (uint64_t(counts.words) << 32);
     size_t runStart = counts.runStart;
+    constexpr int xorOr = 0xBE; // ternary logic: (a ^ b) | c
     found = false;
     // The places of the step at i: the pairs' and "*" in any, the marks and record ends.
     uint64_t any = 0, arrows = 0, words = 0, ends = 0;
@@ -185,21 +186,46 @@ QUELVORA_AVX512 size_t passQuietStepsAvx512(const char *s, size_t i, size_t last
         // after the last record end, never fewer), and the run from the first step's start.
         // Four steps that hold a place of a pair or "*", or whose marks may complete a run,
         // are looked at one step at a time.
+        //
+        // Each kind of place is found as the lanes where the differences of the bytes from
+        // its bytes are all zero (one XOR and an OR in one ternary-logic instruction a
+        // byte), and the steps' lanes for the pairs, "*" and record ends are gathered with
+        // a minimum: one test into a mask a kind for the four steps, as the compares into
+        // masks are the pass's narrowest port.
         for (; i + 192 <= last; i += 256) {
-            uint64_t anyOf = 0, endsOf = 0, marksOf = 0;
+            __m512i anyLanes = _mm512_set1_epi8(-1), endLanes = anyLanes;
+            uint64_t marksOf = 0;
             for (int j = 0; j < 4; ++j) {
-                step(i + 64 * size_t(j));
-                anyOf |= any;
+                const size_t at = i + 64 * size_t(j);
+                const __m512i x = _mm512_loadu_si512(s + at);
+                __m512i d = _mm512_xor_si512(x, star);
+                for (int k = 0; k < Pairs; ++k) {
+                    const __m512i y =
+                        _mm512_xor_si512(_mm512_loadu_si512(secondAt[k] + at), second[k]);
+                    d = _mm512_min_epu8(d, _mm512_ternarylogic_epi64(x, first[k], y, xorOr));
+                }
+                anyLanes = _mm512_min_epu8(anyLanes, d);
                 if constexpr (Guard) {
-                    endsOf |= ends;
-                    marksOf += uint64_t(__builtin_popcountll(arrows)) |
-                               uint64_t(__builtin_popcountll(words)) << 32;
+                    const __m512i next = _mm512_loadu_si512(s + at + 1);
+                    __m512i e = _mm512_xor_si512(_mm512_loadu_si512(s + at - 2), cr);
+                    e = _mm512_ternarylogic_epi64(_mm512_loadu_si512(s + at - 1), lf, e, xorOr);
+                    e = _mm512_ternarylogic_epi64(next, cr, e, xorOr);
+                    e = _mm512_ternarylogic_epi64(x, slash, e, xorOr);
+                    endLanes = _mm512_min_epu8(endLanes, e);
+                    const __m512i a =
+                        _mm512_ternarylogic_epi64(x, lead, _mm512_xor_si512(next, trail), xorOr);
+                    const uint64_t blockArrows = _mm512_testn_epi8_mask(a, a);
+                    const uint64_t blockWords = _mm512_cmpeq_epi8_mask(x, equals);
+                    marksOf += uint64_t(__builtin_popcountll(blockArrows)) |
+                               uint64_t(__builtin_popcountll(blockWords)) << 32;
                 }
             }
+            const uint64_t anyOf = _mm512_testn_epi8_mask(anyLanes, anyLanes);
             if constexpr (Guard) {
                 const uint64_t upTo = marks + marksOf;
                 if (((upTo & tops) | anyOf) != 0)
                     break;
+                const uint64_t endsOf = _mm512_testn_epi8_mask(endLanes, endLanes);
                 const uint64_t hasEnd = uint64_t(0) - uint64_t(endsOf != 0);
                 marks = (upTo & ~hasEnd) | ((bias + marksOf) & hasEnd);
                 runStart = (runStart & ~hasEnd) | (i & hasEnd);
@@ -289,60 +315,107 @@ QUELVORA_AVX2_TARGET size_t passQuietStepsAvx2(const char *s, size_t i, size_t l
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     MarkCounts c = counts;
     found = false;
-    for (; i <= last; i += 64) {
-        __m256i any[2], arrowHalf[2], wordHalf[2], endHalf[2];
-        for (int h = 0; h < 2; ++h) {
-            const char *p = s + i + 32 * h;
-            const __m256i x = at(p);
-            any[h] = _mm256_cmpeq_epi8(x, star);
-            for (int k = 0; k < Pairs; ++k)
-                any[h] = _mm256_or_si256(
-                    any[h], _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]),
-                                             _mm256_cmpeq_epi8(at(p + distance[k]), second[k])));
+    for (;;) {
+        // Four steps at a time, as passQuietStepsAvx512 does; the places of each kind are
+        // gathered with an OR of the compares' lanes, tested once for the four steps.
+        for (; i + 192 <= last; i += 256) {
+            __m256i anyLanes = _mm256_setzero_si256(), endLanes = anyLanes;
+            int arrowsOf = 0, wordsOf = 0;
+            for (int h = 0; h < 8; ++h) {
+                const char *p = s + i + 32 * size_t(h);
+                const __m256i x = at(p);
+                anyLanes = _mm256_or_si256(anyLanes, _mm256_cmpeq_epi8(x, star));
+                for (int k = 0; k < Pairs; ++k)
+                    anyLanes = _mm256_or_si256(
+                        anyLanes,
+                        _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]),
+                                         _mm256_cmpeq_epi8(at(p + distance[k]), second[k])));
+                if constexpr (Guard) {
+                    const __m256i next = at(p + 1);
+                    arrowsOf += __builtin_popcount(unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+                        _mm256_cmpeq_epi8(x, lead), _mm256_cmpeq_epi8(next, trail)))));
+                    wordsOf += __builtin_popcount(
+                        unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, equals))));
+                    endLanes = _mm256_or_si256(
+                        endLanes,
+                        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x, slash),
+                                                          _mm256_cmpeq_epi8(next, cr)),
+                                         _mm256_and_si256(_mm256_cmpeq_epi8(at(p - 1), lf),
+                                                          _mm256_cmpeq_epi8(at(p - 2), cr))));
+                }
+            }
+            if (!_mm256_testz_si256(anyLanes, anyLanes))
+                break;
             if constexpr (Guard) {
-                const __m256i next = at(p + 1);
-                arrowHalf[h] =
-                    _mm256_and_si256(_mm256_cmpeq_epi8(x, lead), _mm256_cmpeq_epi8(next, trail));
-                wordHalf[h] = _mm256_cmpeq_epi8(x, equals);
-                endHalf[h] = _mm256_and_si256(
-                    _mm256_and_si256(_mm256_cmpeq_epi8(x, slash), _mm256_cmpeq_epi8(next, cr)),
-                    _mm256_and_si256(_mm256_cmpeq_epi8(at(p - 1), lf),
-                                     _mm256_cmpeq_epi8(at(p - 2), cr)));
+                if (c.arrows + arrowsOf >= arrowsTooMany || c.words + wordsOf >= wordsTooMany)
+                    break;
+                const int hasEnd = -int(!_mm256_testz_si256(endLanes, endLanes));
+                c.arrows = (c.arrows & ~hasEnd) + arrowsOf;
+                c.words = (c.words & ~hasEnd) + wordsOf;
+                c.runStart =
+                    (c.runStart & ~size_t(int64_t(hasEnd))) | (i & size_t(int64_t(hasEnd)));
             }
         }
-        const __m256i either = _mm256_or_si256(any[0], any[1]);
-        bool quiet = _mm256_testz_si256(either, either);
-        uint64_t arrows = 0, words = 0, ends = 0;
-        if constexpr (Guard) {
-            arrows = bits(arrowHalf[0], arrowHalf[1]);
-            words = bits(wordHalf[0], wordHalf[1]);
-            ends = bits(endHalf[0], endHalf[1]);
-            MarkCounts after = c;
-            quiet &= countMarks(arrows, words, ends, unsigned(__builtin_clzll(ends | 1)), i, after,
-                                arrowsTooMany, wordsTooMany);
-            if (quiet) {
-                c = after;
-                continue;
-            }
-        } else if (quiet) {
-            continue;
-        }
-        found = true;
-        for (int k = 0; k < Pairs; ++k) {
-            __m256i half[2];
+        // One step at a time, up to four, each counted on its own.
+        const size_t blockEnd = i + 256;
+        for (; i <= last && i < blockEnd; i += 64) {
+            __m256i any[2], arrowHalf[2], wordHalf[2], endHalf[2];
             for (int h = 0; h < 2; ++h) {
                 const char *p = s + i + 32 * h;
-                half[h] = _mm256_and_si256(_mm256_cmpeq_epi8(at(p), first[k]),
-                                           _mm256_cmpeq_epi8(at(p + distance[k]), second[k]));
+                const __m256i x = at(p);
+                any[h] = _mm256_cmpeq_epi8(x, star);
+                for (int k = 0; k < Pairs; ++k)
+                    any[h] = _mm256_or_si256(
+                        any[h],
+                        _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]),
+                                         _mm256_cmpeq_epi8(at(p + distance[k]), second[k])));
+                if constexpr (Guard) {
+                    const __m256i next = at(p + 1);
+                    arrowHalf[h] = _mm256_and_si256(_mm256_cmpeq_epi8(x, lead),
+                                                    _mm256_cmpeq_epi8(next, trail));
+                    wordHalf[h] = _mm256_cmpeq_epi8(x, equals);
+                    endHalf[h] = _mm256_and_si256(
+                        _mm256_and_si256(_mm256_cmpeq_epi8(x, slash), _mm256_cmpeq_epi8(next, cr)),
+                        _mm256_and_si256(_mm256_cmpeq_epi8(at(p - 1), lf),
+                                         _mm256_cmpeq_epi8(at(p - 2), cr)));
+                }
             }
-            masks.pair[k] = bits(half[0], half[1]);
+            const __m256i either = _mm256_or_si256(any[0], any[1]);
+            bool quiet = _mm256_testz_si256(either, either);
+            uint64_t arrows = 0, words = 0, ends = 0;
+            if constexpr (Guard) {
+                arrows = bits(arrowHalf[0], arrowHalf[1]);
+                words = bits(wordHalf[0], wordHalf[1]);
+                ends = bits(endHalf[0], endHalf[1]);
+                MarkCounts after = c;
+                quiet &= countMarks(arrows, words, ends, unsigned(__builtin_clzll(ends | 1)), i,
+                                    after, arrowsTooMany, wordsTooMany);
+                if (quiet) {
+                    c = after;
+                    continue;
+                }
+            } else if (quiet) {
+                continue;
+            }
+            found = true;
+            for (int k = 0; k < Pairs; ++k) {
+                __m256i half[2];
+                for (int h = 0; h < 2; ++h) {
+                    const char *p = s + i + 32 * h;
+                    half[h] = _mm256_and_si256(_mm256_cmpeq_epi8(at(p), first[k]),
+                                               _mm256_cmpeq_epi8(at(p + distance[k]), second[k]));
+                }
+                masks.pair[k] = bits(half[0], half[1]);
+            }
+            masks.star =
+                bits(_mm256_cmpeq_epi8(at(s + i), star), _mm256_cmpeq_epi8(at(s + i + 32), star));
+            masks.arrows = arrows;
+            masks.words = words;
+            masks.ends = ends;
+            break;
         }
-        masks.star =
-            bits(_mm256_cmpeq_epi8(at(s + i), star), _mm256_cmpeq_epi8(at(s + i + 32), star));
-        masks.arrows = arrows;
-        masks.words = words;
-        masks.ends = ends;
-        break;
+        if (found || i > last)
+            break;
     }
     counts = c;
     return i;
