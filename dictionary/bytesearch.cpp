@@ -185,7 +185,10 @@ QUELVORA_AVX512 size_t passQuietStepsAvx512(const char *s, size_t i, size_t last
         // record end, the count goes on from all the marks of the four (more than those
         // after the last record end, never fewer), and the run from the first step's start.
         // Four steps that hold a place of a pair or "*", or whose marks may complete a run,
-        // are looked at one step at a time.
+        // are looked at one step at a time. (The guard's pass over a 256 KiB window of the
+        // prefix file, each step counted on its own: 13.5 to 17 µs; four together: 8.5 to
+        // 10.6 µs; with the differences below: 6.2 to 9.4 µs, where the first took 10.7 to
+        // 15.3 µs in the same minutes. Rows: body on every style.)
         //
         // Each kind of place is found as the lanes where the differences of the bytes from
         // its bytes are all zero (one XOR and an OR in one ternary-logic instruction a

@@ -20,7 +20,12 @@ struct LeapTuning
     size_t sampleBytes = size_t(1) << 16;
     // The pairs of a needle's bytes weighed on the sample: of the pairs of its first
     // widestPair bytes at most widestPair apart, the pairsWeighed whose bytes are rarest in
-    // the sample. Rows: body and search on the prefix and kana styles.
+    // the sample, rarest first; the weighing stops at the first pair that the sample does
+    // not hold. They bound the cost of the choice, which the rows pay once a search: on
+    // EDICT the body search for jade (five choices, nine needles) chose in about 45 µs, 2 %
+    // of its read (a profile of scanbench). Rows: body and search on the prefix style (the
+    // headword search for ゼフィロン: 1.68 × read() with the widest pair that the sample does
+    // not hold, 1.16 with the pair of the rarest bytes; the four-byte search had 1.25).
     size_t pairsWeighed = 24;
     size_t widestPair = 32;
     // An attempt to leap costs a pass over the bytes up to the needle and a search for a
