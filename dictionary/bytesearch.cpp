@@ -19,6 +19,34 @@ namespace dictionary {
 
 namespace {
 
+constexpr unsigned char arrowLead = 0x81, arrowTrail = 0xA8;
+
+// countStep's arithmetic, inlined into each loop: without a branch on the record ends,
+// which stand in one step of a few in most files, at random. lastZeros: the leading zero
+// bits of ends (any value when there are none).
+inline __attribute__((always_inline)) bool countMarks(uint64_t arrows, uint64_t words,
+                                                      uint64_t ends, unsigned lastZeros, size_t i,
+                                                      MarkCounts &counts, int arrowsTooMany,
+                                                      int wordsTooMany)
+{
+    // The places up to the last record end of the step (none without one) may all belong
+    // to the run before it; those after it start a new one.
+    const int before = -int(ends == 0); // all ones where the run before goes on
+    const uint64_t upTo = (~uint64_t(0) >> (lastZeros & 63)) & ~uint64_t(int64_t(before));
+    const int arrowsUpTo = counts.arrows + __builtin_popcountll(arrows & upTo);
+    const int wordsUpTo = counts.words + __builtin_popcountll(words & upTo);
+    const int arrowsAfter = (counts.arrows & before) + __builtin_popcountll(arrows & ~upTo);
+    const int wordsAfter = (counts.words & before) + __builtin_popcountll(words & ~upTo);
+    if (std::max(arrowsUpTo, arrowsAfter) >= arrowsTooMany ||
+        std::max(wordsUpTo, wordsAfter) >= wordsTooMany)
+        return false;
+    counts.arrows = arrowsAfter;
+    counts.words = wordsAfter;
+    const size_t after = i + 64 - lastZeros; // the place after the last record end
+    counts.runStart += (after - counts.runStart) & ~size_t(uint64_t(int64_t(before)));
+    return true;
+}
+
 #if defined(QUELVORA_AVX2)
 // The same comparison 64 places at a time, on processors that have AVX2 (chosen at run
 // time: SSE2 is all that every x86-64 has). Returns where the search stopped without a
@@ -96,80 +124,308 @@ __attribute__((target("avx2"))) size_t findFourAvx2(const char *s, size_t n,
     return i;
 }
 
-// passUncrowdedRuns on processors that have AVX2, 64 places at a time: the marks are
-// counted without a branch, and only 64 places that hold a "/" before CR are looked at
-// one by one. The word is counted by its last byte, as if it stood wherever that byte does:
-// more places than there are, never fewer.
-__attribute__((target("avx2"))) size_t passUncrowdedRunsAvx2(const char *s, size_t n, size_t i,
-                                                             size_t stop, std::string_view pair,
-                                                             int pairTooMany, char wordLast,
-                                                             int wordTooMany, size_t &runStart)
+// The leap's steps (passQuietSteps) on processors that have AVX-512 (byte compares into
+// mask registers, 64 places an instruction) or AVX2 (two halves of 32 places, their masks
+// moved into one word). The marks are counted without a branch: the step stops the loop
+// only where it holds a place of a pair or a "*", or where a run of marks may end.
+#define QUELVORA_AVX512 __attribute__((target("avx512f,avx512bw,popcnt,lzcnt,bmi,bmi2")))
+
+// The marks of each kind are counted in one half of a word each, from a bias that sets the
+// half's top bit when the count reaches its limit: one test of both, and few registers.
+constexpr uint64_t halfTop = uint64_t(1) << 31;
+inline uint64_t markBias(int arrowsTooMany, int wordsTooMany)
 {
-    // (No lambdas: they would not be compiled for AVX2.)
-    const __m256i pair0 = _mm256_set1_epi8(pair[0]), pair1 = _mm256_set1_epi8(pair[1]);
-    const __m256i last = _mm256_set1_epi8(wordLast);
-    const __m256i slash = _mm256_set1_epi8('/'), cr = _mm256_set1_epi8('\r');
-    int pairs = 0, words = 0; // marks since the last line "/"
-    while (i + 64 <= stop && i + 64 + 2 <= n) {
-        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 1));
-        const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 32));
-        const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 33));
-        const __m256i pairX =
-            _mm256_and_si256(_mm256_cmpeq_epi8(x0, pair0), _mm256_cmpeq_epi8(x1, pair1));
-        const __m256i pairY =
-            _mm256_and_si256(_mm256_cmpeq_epi8(y0, pair0), _mm256_cmpeq_epi8(y1, pair1));
-        const __m256i wordX = _mm256_cmpeq_epi8(x0, last);
-        const __m256i wordY = _mm256_cmpeq_epi8(y0, last);
-        const __m256i endX =
-            _mm256_and_si256(_mm256_cmpeq_epi8(x0, slash), _mm256_cmpeq_epi8(x1, cr));
-        const __m256i endY =
-            _mm256_and_si256(_mm256_cmpeq_epi8(y0, slash), _mm256_cmpeq_epi8(y1, cr));
-        const auto mask = [](__m256i low, __m256i high) __attribute__((target("avx2")))
-        {
-            return uint64_t(unsigned(_mm256_movemask_epi8(low))) |
-                   uint64_t(unsigned(_mm256_movemask_epi8(high))) << 32;
-        };
-        const uint64_t pairMask = mask(pairX, pairY);
-        const uint64_t wordMask = mask(wordX, wordY);
-        const __m256i slashes = _mm256_or_si256(endX, endY);
-        if (_mm256_testz_si256(slashes, slashes)) {
-            // No "/" here (the common case, taken without a branch on the marks).
-            pairs += __builtin_popcountll(pairMask);
-            words += __builtin_popcountll(wordMask);
-            if (pairs >= pairTooMany || words >= wordTooMany)
-                return i;
-            i += 64;
-            continue;
+    return (halfTop - uint64_t(arrowsTooMany)) | (halfTop - uint64_t(wordsTooMany)) << 32;
+}
+
+template <int Pairs, bool Guard>
+QUELVORA_AVX512 size_t passQuietStepsAvx512(const char *s, size_t i, size_t last,
+                                            const StepFilter &f, MarkCounts &counts,
+                                            int arrowsTooMany, int wordsTooMany, StepMasks &masks,
+                                            bool &found)
+{
+    __m512i first[Pairs > 0 ? Pairs : 1], second[Pairs > 0 ? Pairs : 1];
+    const char *secondAt[Pairs > 0 ? Pairs : 1];
+    for (int k = 0; k < Pairs; ++k) {
+        first[k] = _mm512_set1_epi8(f.first[k]);
+        second[k] = _mm512_set1_epi8(f.second[k]);
+        secondAt[k] = s + f.distance[k];
+    }
+    const __m512i star = _mm512_set1_epi8('*');
+    const __m512i lead = _mm512_set1_epi8(char(arrowLead)),
+                  trail = _mm512_set1_epi8(char(arrowTrail));
+    const __m512i equals = _mm512_set1_epi8('='), slash = _mm512_set1_epi8('/');
+    const __m512i cr = _mm512_set1_epi8('\r'), lf = _mm512_set1_epi8('\n');
+    const uint64_t bias = markBias(arrowsTooMany, wordsTooMany);
+    const uint64_t tops = halfTop | halfTop << 32;
+    uint64_t marks = bias + uint64_t(counts.arrows) + (uint64_t(counts.words) << 32);
+    size_t runStart = counts.runStart;
+    constexpr int xorOr = 0xBE; // ternary logic: (a ^ b) | c
+    found = false;
+    // The places of the step at i: the pairs' and "*" in any, the marks and record ends.
+    uint64_t any = 0, arrows = 0, words = 0, ends = 0;
+    const auto step = [&](size_t at) __attribute__((always_inline, target("avx512f,avx512bw")))
+    {
+        const __m512i x = _mm512_loadu_si512(s + at);
+        any = _mm512_cmpeq_epi8_mask(x, star);
+        for (int k = 0; k < Pairs; ++k)
+            any |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(x, first[k]),
+                                               _mm512_loadu_si512(secondAt[k] + at), second[k]);
+        if constexpr (Guard) {
+            const __m512i next = _mm512_loadu_si512(s + at + 1);
+            arrows = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(x, lead), next, trail);
+            words = _mm512_cmpeq_epi8_mask(x, equals);
+            __mmask64 e = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(x, slash), next, cr);
+            e = _mm512_mask_cmpeq_epi8_mask(e, _mm512_loadu_si512(s + at - 1), lf);
+            ends = _mm512_mask_cmpeq_epi8_mask(e, _mm512_loadu_si512(s + at - 2), cr);
         }
-        // A "/" before CR is a line "/" when CR LF stand before it.
-        uint64_t ends = 0;
-        for (uint64_t slash = mask(endX, endY); slash != 0; slash &= slash - 1) {
-            const size_t at = i + size_t(__builtin_ctzll(slash));
-            if (at >= 2 && s[at - 1] == '\n' && s[at - 2] == '\r')
-                ends |= slash & -slash;
+    };
+    for (;;) {
+        // Four steps at a time, their marks counted together: where the four steps hold a
+        // record end, the count goes on from all the marks of the four (more than those
+        // after the last record end, never fewer), and the run from the first step's start.
+        // Four steps that hold a place of a pair or "*", or whose marks may complete a run,
+        // are looked at one step at a time. (The guard's pass over a 256 KiB window of the
+        // prefix file, each step counted on its own: 13.5 to 17 µs; four together: 8.5 to
+        // 10.6 µs; with the differences below: 6.2 to 9.4 µs, where the first took 10.7 to
+        // 15.3 µs in the same minutes. Rows: body on every style.)
+        //
+        // Each kind of place is found as the lanes where the differences of the bytes from
+        // its bytes are all zero (one XOR and an OR in one ternary-logic instruction a
+        // byte), and the steps' lanes for the pairs, "*" and record ends are gathered with
+        // a minimum: one test into a mask a kind for the four steps, as the compares into
+        // masks are the pass's narrowest port.
+        for (; i + 192 <= last; i += 256) {
+            __m512i anyLanes = _mm512_set1_epi8(-1), endLanes = anyLanes;
+            uint64_t marksOf = 0;
+            for (int j = 0; j < 4; ++j) {
+                const size_t at = i + 64 * size_t(j);
+                const __m512i x = _mm512_loadu_si512(s + at);
+                __m512i d = _mm512_xor_si512(x, star);
+                for (int k = 0; k < Pairs; ++k) {
+                    const __m512i y =
+                        _mm512_xor_si512(_mm512_loadu_si512(secondAt[k] + at), second[k]);
+                    d = _mm512_min_epu8(d, _mm512_ternarylogic_epi64(x, first[k], y, xorOr));
+                }
+                anyLanes = _mm512_min_epu8(anyLanes, d);
+                if constexpr (Guard) {
+                    const __m512i next = _mm512_loadu_si512(s + at + 1);
+                    __m512i e = _mm512_xor_si512(_mm512_loadu_si512(s + at - 2), cr);
+                    e = _mm512_ternarylogic_epi64(_mm512_loadu_si512(s + at - 1), lf, e, xorOr);
+                    e = _mm512_ternarylogic_epi64(next, cr, e, xorOr);
+                    e = _mm512_ternarylogic_epi64(x, slash, e, xorOr);
+                    endLanes = _mm512_min_epu8(endLanes, e);
+                    const __m512i a =
+                        _mm512_ternarylogic_epi64(x, lead, _mm512_xor_si512(next, trail), xorOr);
+                    const uint64_t blockArrows = _mm512_testn_epi8_mask(a, a);
+                    const uint64_t blockWords = _mm512_cmpeq_epi8_mask(x, equals);
+                    marksOf += uint64_t(__builtin_popcountll(blockArrows)) |
+                               uint64_t(__builtin_popcountll(blockWords)) << 32;
+                }
+            }
+            const uint64_t anyOf = _mm512_testn_epi8_mask(anyLanes, anyLanes);
+            if constexpr (Guard) {
+                const uint64_t upTo = marks + marksOf;
+                if (((upTo & tops) | anyOf) != 0)
+                    break;
+                const uint64_t endsOf = _mm512_testn_epi8_mask(endLanes, endLanes);
+                const uint64_t hasEnd = uint64_t(0) - uint64_t(endsOf != 0);
+                marks = (upTo & ~hasEnd) | ((bias + marksOf) & hasEnd);
+                runStart = (runStart & ~hasEnd) | (i & hasEnd);
+            } else if (anyOf != 0) {
+                break;
+            }
         }
-        if (ends != 0) {
-            // The places up to the last "/" may all belong to the run before it; those
-            // after it start a new one.
-            const int lastEnd = 63 - __builtin_clzll(ends);
-            const uint64_t upTo = lastEnd == 63 ? ~uint64_t(0) : (uint64_t(2) << lastEnd) - 1;
-            if (pairs + __builtin_popcountll(pairMask & upTo) >= pairTooMany ||
-                words + __builtin_popcountll(wordMask & upTo) >= wordTooMany)
-                return i;
-            pairs = __builtin_popcountll(pairMask & ~upTo);
-            words = __builtin_popcountll(wordMask & ~upTo);
-            runStart = i + size_t(lastEnd) + 1;
-        } else {
-            pairs += __builtin_popcountll(pairMask);
-            words += __builtin_popcountll(wordMask);
+        // One step at a time, up to four, each counted on its own.
+        const size_t blockEnd = i + 256;
+        for (; i <= last && i < blockEnd; i += 64) {
+            step(i);
+            if constexpr (Guard) {
+                const uint64_t zeros = _lzcnt_u64(ends);
+                const uint64_t upTo = _bzhi_u64(~uint64_t(0), unsigned(64 - zeros));
+                const uint64_t marksUpTo = uint64_t(__builtin_popcountll(arrows & upTo)) |
+                                           uint64_t(__builtin_popcountll(words & upTo)) << 32;
+                const uint64_t marksAfter = uint64_t(__builtin_popcountll(arrows & ~upTo)) |
+                                            uint64_t(__builtin_popcountll(words & ~upTo)) << 32;
+                // All ones where the step holds a record end (with masks, not a branch: the
+                // compiler would branch on a choice).
+                const uint64_t hasEnd = uint64_t(0) - uint64_t(zeros >> 6 ^ 1);
+                const uint64_t before = (marks & ~hasEnd) | (bias & hasEnd);
+                const uint64_t reached = ((marks + marksUpTo) | (before + marksAfter)) & tops;
+                if ((any | reached) == 0) {
+                    marks = before + marksAfter;
+                    runStart = (runStart & ~hasEnd) | ((i + 64 - zeros) & hasEnd);
+                    continue;
+                }
+            } else if (any == 0) {
+                continue;
+            }
+            found = true;
+            break;
         }
-        if (pairs >= pairTooMany || words >= wordTooMany)
-            return i;
-        i += 64;
+        if (found || i > last)
+            break;
+    }
+    counts.arrows = int(uint32_t(marks) - uint32_t(bias));
+    counts.words = int(uint32_t(marks >> 32) - uint32_t(bias >> 32));
+    counts.runStart = runStart;
+    if (found) {
+        // The masks of the step where it stopped, each kind apart.
+        const __m512i x = _mm512_loadu_si512(s + i);
+        for (int k = 0; k < Pairs; ++k)
+            masks.pair[k] =
+                _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(x, first[k]),
+                                            _mm512_loadu_si512(secondAt[k] + i), second[k]);
+        masks.star = _mm512_cmpeq_epi8_mask(x, star);
+        masks.arrows = arrows;
+        masks.words = words;
+        masks.ends = ends;
     }
     return i;
 }
+
+#define QUELVORA_AVX2_TARGET __attribute__((target("avx2,popcnt")))
+
+// The 64 places of two halves as one word.
+QUELVORA_AVX2_TARGET inline uint64_t bits(__m256i low, __m256i high)
+{
+    return uint64_t(unsigned(_mm256_movemask_epi8(low))) |
+           uint64_t(unsigned(_mm256_movemask_epi8(high))) << 32;
+}
+
+QUELVORA_AVX2_TARGET inline __m256i at(const char *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+template <int Pairs, bool Guard>
+QUELVORA_AVX2_TARGET size_t passQuietStepsAvx2(const char *s, size_t i, size_t last,
+                                               const StepFilter &f, MarkCounts &counts,
+                                               int arrowsTooMany, int wordsTooMany,
+                                               StepMasks &masks, bool &found)
+{
+    __m256i first[Pairs > 0 ? Pairs : 1], second[Pairs > 0 ? Pairs : 1];
+    size_t distance[Pairs > 0 ? Pairs : 1];
+    for (int k = 0; k < Pairs; ++k) {
+        first[k] = _mm256_set1_epi8(f.first[k]);
+        second[k] = _mm256_set1_epi8(f.second[k]);
+        distance[k] = f.distance[k];
+    }
+    const __m256i star = _mm256_set1_epi8('*');
+    const __m256i lead = _mm256_set1_epi8(char(arrowLead)),
+                  trail = _mm256_set1_epi8(char(arrowTrail));
+    const __m256i equals = _mm256_set1_epi8('='), slash = _mm256_set1_epi8('/');
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+    MarkCounts c = counts;
+    found = false;
+    for (;;) {
+        // Four steps at a time, as passQuietStepsAvx512 does; the places of each kind are
+        // gathered with an OR of the compares' lanes, tested once for the four steps.
+        for (; i + 192 <= last; i += 256) {
+            __m256i anyLanes = _mm256_setzero_si256(), endLanes = anyLanes;
+            int arrowsOf = 0, wordsOf = 0;
+            for (int h = 0; h < 8; ++h) {
+                const char *p = s + i + 32 * size_t(h);
+                const __m256i x = at(p);
+                anyLanes = _mm256_or_si256(anyLanes, _mm256_cmpeq_epi8(x, star));
+                for (int k = 0; k < Pairs; ++k)
+                    anyLanes = _mm256_or_si256(
+                        anyLanes,
+                        _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]),
+                                         _mm256_cmpeq_epi8(at(p + distance[k]), second[k])));
+                if constexpr (Guard) {
+                    const __m256i next = at(p + 1);
+                    arrowsOf += __builtin_popcount(unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+                        _mm256_cmpeq_epi8(x, lead), _mm256_cmpeq_epi8(next, trail)))));
+                    wordsOf += __builtin_popcount(
+                        unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, equals))));
+                    endLanes = _mm256_or_si256(
+                        endLanes,
+                        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x, slash),
+                                                          _mm256_cmpeq_epi8(next, cr)),
+                                         _mm256_and_si256(_mm256_cmpeq_epi8(at(p - 1), lf),
+                                                          _mm256_cmpeq_epi8(at(p - 2), cr))));
+                }
+            }
+            if (!_mm256_testz_si256(anyLanes, anyLanes))
+                break;
+            if constexpr (Guard) {
+                if (c.arrows + arrowsOf >= arrowsTooMany || c.words + wordsOf >= wordsTooMany)
+                    break;
+                const int hasEnd = -int(!_mm256_testz_si256(endLanes, endLanes));
+                c.arrows = (c.arrows & ~hasEnd) + arrowsOf;
+                c.words = (c.words & ~hasEnd) + wordsOf;
+                c.runStart =
+                    (c.runStart & ~size_t(int64_t(hasEnd))) | (i & size_t(int64_t(hasEnd)));
+            }
+        }
+        // One step at a time, up to four, each counted on its own.
+        const size_t blockEnd = i + 256;
+        for (; i <= last && i < blockEnd; i += 64) {
+            __m256i any[2], arrowHalf[2], wordHalf[2], endHalf[2];
+            for (int h = 0; h < 2; ++h) {
+                const char *p = s + i + 32 * h;
+                const __m256i x = at(p);
+                any[h] = _mm256_cmpeq_epi8(x, star);
+                for (int k = 0; k < Pairs; ++k)
+                    any[h] = _mm256_or_si256(
+                        any[h],
+                        _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]),
+                                         _mm256_cmpeq_epi8(at(p + distance[k]), second[k])));
+                if constexpr (Guard) {
+                    const __m256i next = at(p + 1);
+                    arrowHalf[h] = _mm256_and_si256(_mm256_cmpeq_epi8(x, lead),
+                                                    _mm256_cmpeq_epi8(next, trail));
+                    wordHalf[h] = _mm256_cmpeq_epi8(x, equals);
+                    endHalf[h] = _mm256_and_si256(
+                        _mm256_and_si256(_mm256_cmpeq_epi8(x, slash), _mm256_cmpeq_epi8(next, cr)),
+                        _mm256_and_si256(_mm256_cmpeq_epi8(at(p - 1), lf),
+                                         _mm256_cmpeq_epi8(at(p - 2), cr)));
+                }
+            }
+            const __m256i either = _mm256_or_si256(any[0], any[1]);
+            bool quiet = _mm256_testz_si256(either, either);
+            uint64_t arrows = 0, words = 0, ends = 0;
+            if constexpr (Guard) {
+                arrows = bits(arrowHalf[0], arrowHalf[1]);
+                words = bits(wordHalf[0], wordHalf[1]);
+                ends = bits(endHalf[0], endHalf[1]);
+                MarkCounts after = c;
+                quiet &= countMarks(arrows, words, ends, unsigned(__builtin_clzll(ends | 1)), i,
+                                    after, arrowsTooMany, wordsTooMany);
+                if (quiet) {
+                    c = after;
+                    continue;
+                }
+            } else if (quiet) {
+                continue;
+            }
+            found = true;
+            for (int k = 0; k < Pairs; ++k) {
+                __m256i half[2];
+                for (int h = 0; h < 2; ++h) {
+                    const char *p = s + i + 32 * h;
+                    half[h] = _mm256_and_si256(_mm256_cmpeq_epi8(at(p), first[k]),
+                                               _mm256_cmpeq_epi8(at(p + distance[k]), second[k]));
+                }
+                masks.pair[k] = bits(half[0], half[1]);
+            }
+            masks.star =
+                bits(_mm256_cmpeq_epi8(at(s + i), star), _mm256_cmpeq_epi8(at(s + i + 32), star));
+            masks.arrows = arrows;
+            masks.words = words;
+            masks.ends = ends;
+            break;
+        }
+        if (found || i > last)
+            break;
+    }
+    counts = c;
+    return i;
+}
+
+using QuietSteps = size_t (*)(const char *, size_t, size_t, const StepFilter &, MarkCounts &, int,
+                              int, StepMasks &, bool &);
 
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
@@ -350,18 +606,103 @@ size_t findTwo(std::string_view bytes, char first, char second, size_t distance,
     return std::string_view::npos;
 }
 
-size_t passUncrowdedRuns(std::string_view bytes, size_t from, size_t stop, std::string_view pair,
-                         int pairTooMany, std::string_view word, int wordTooMany, size_t &runStart)
+void stepMasks(std::string_view bytes, size_t i, size_t count, const StepFilter &filter,
+               StepMasks &masks)
 {
+    masks = StepMasks();
+    const size_t n = bytes.size();
+    const auto byte = [&](size_t p) { return p < n ? bytes[p] : '\0'; };
+    for (size_t j = 0; j < count && i + j < n; ++j) {
+        const size_t p = i + j;
+        const uint64_t bit = uint64_t(1) << j;
+        const char c = bytes[p];
+        for (int k = 0; k < filter.pairs; ++k) {
+            if (c == filter.first[k] && p + filter.distance[k] < n &&
+                bytes[p + filter.distance[k]] == filter.second[k])
+                masks.pair[k] |= bit;
+        }
+        if (c == '*')
+            masks.star |= bit;
+        if (!filter.guard)
+            continue;
+        if (c == char(arrowLead) && byte(p + 1) == char(arrowTrail))
+            masks.arrows |= bit;
+        if (c == '=')
+            masks.words |= bit;
+        if (c == '/' && p >= 2 && p + 2 < n && bytes[p + 1] == '\r' && bytes[p - 1] == '\n' &&
+            bytes[p - 2] == '\r')
+            masks.ends |= bit;
+    }
+}
+
+bool countStep(const StepMasks &masks, size_t i, size_t count, MarkCounts &counts,
+               int arrowsTooMany, int wordsTooMany)
+{
+    const uint64_t inStep = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    const uint64_t ends = masks.ends & inStep;
+    return countMarks(masks.arrows & inStep, masks.words & inStep, ends,
+                      unsigned(__builtin_clzll(ends | 1)), i, counts, arrowsTooMany, wordsTooMany);
+}
+
+size_t stepReach(const StepFilter &filter)
+{
+    size_t reach = 2;
+    for (int k = 0; k < filter.pairs; ++k)
+        reach = std::max(reach, filter.distance[k]);
+    return reach;
+}
+
+namespace {
+
 #if defined(QUELVORA_AVX2)
-    if (hasAvx2 && pair.size() == 2 && word.size() == 4)
-        return passUncrowdedRunsAvx2(bytes.data(), bytes.size(), from, std::min(stop, bytes.size()),
-                                     pair, pairTooMany, word.back(), wordTooMany, runStart);
-#else
-    (void)bytes, (void)stop, (void)pair, (void)pairTooMany, (void)word, (void)wordTooMany,
-        (void)runStart;
+template <bool Guard> QuietSteps quietStepsFor(int pairs, bool avx512)
+{
+    switch (pairs) {
+    case 0:
+        return avx512 ? passQuietStepsAvx512<0, Guard> : passQuietStepsAvx2<0, Guard>;
+    case 1:
+        return avx512 ? passQuietStepsAvx512<1, Guard> : passQuietStepsAvx2<1, Guard>;
+    case 2:
+        return avx512 ? passQuietStepsAvx512<2, Guard> : passQuietStepsAvx2<2, Guard>;
+    case 3:
+        return avx512 ? passQuietStepsAvx512<3, Guard> : passQuietStepsAvx2<3, Guard>;
+    default:
+        return avx512 ? passQuietStepsAvx512<4, Guard> : passQuietStepsAvx2<4, Guard>;
+    }
+}
+
+const bool hasAvx512 = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
 #endif
-    return from;
+
+int widestStepVectors = 512;
+
+} // namespace
+
+void limitStepVectors(int bits)
+{
+    widestStepVectors = bits;
+}
+
+size_t passQuietSteps(std::string_view bytes, size_t i, const StepFilter &filter,
+                      MarkCounts &counts, int arrowsTooMany, int wordsTooMany, StepMasks &masks,
+                      bool &found)
+{
+    found = false;
+#if defined(QUELVORA_AVX2)
+    const size_t reach = stepReach(filter);
+    if (!hasAvx2 || widestStepVectors < 256 || i < 2 || bytes.size() < 64 + reach ||
+        i > bytes.size() - 64 - reach)
+        return i;
+    const bool avx512 = hasAvx512 && widestStepVectors >= 512;
+    const QuietSteps steps = filter.guard ? quietStepsFor<true>(filter.pairs, avx512)
+                                          : quietStepsFor<false>(filter.pairs, avx512);
+    return steps(bytes.data(), i, bytes.size() - 64 - reach, filter, counts, arrowsTooMany,
+                 wordsTooMany, masks, found);
+#else
+    (void)bytes, (void)filter, (void)counts, (void)arrowsTooMany, (void)wordsTooMany, (void)masks;
+    (void)widestStepVectors;
+    return i;
+#endif
 }
 
 size_t passCommonPairs(std::string_view bytes, size_t from, char lead, char trail, bool &held)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace dictionary {
@@ -31,17 +32,73 @@ size_t findFour(std::string_view bytes, const char (&values)[4], const size_t (&
 // first. npos when there is none.
 size_t findByLastByte(std::string_view bytes, std::string_view mark, size_t from = 0);
 
-// A screen for runs of marks between record ends, many places at a time: from from, passes
-// over places while each mark (pair: two bytes, word: four) has stood fewer than its
-// tooMany times since the last line "/" passed (a "/" after CR LF and before CR, with a
-// byte after the CR). Returns where it stopped: before the last byte of the mark that may
-// complete a run, or where too few places are left before stop or the end for a step.
-// runStart is set to the place after the last such "/" passed over (left as it was when
-// there is none). No run of tooMany marks without a line "/" between them that starts at
-// or after from ends before the place returned, and the first run that ends later starts
-// at or after runStart: a search from runStart finds it. Without AVX2, returns from.
-size_t passUncrowdedRuns(std::string_view bytes, size_t from, size_t stop, std::string_view pair,
-                         int pairTooMany, std::string_view word, int wordTooMany, size_t &runStart);
+// The leap's one pass over a window (dictionary/leap.cpp), 64 places a step: in each step it
+// finds the places of a few pairs of bytes (the needles' bytes that are looked for), of "*"
+// (a line "*end" may start there) and, for the guard against crowded records, of the marks
+// "→" and "=" (the last byte of "pic=") and of the record ends between them.
+struct StepFilter
+{
+    static constexpr int mostPairs = 4;
+    // Pair k stands at place p where bytes[p] == first[k] and bytes[p + distance[k]] ==
+    // second[k] (distance 0: a single byte).
+    int pairs = 0;
+    char first[mostPairs] = {};
+    char second[mostPairs] = {};
+    size_t distance[mostPairs] = {};
+    // Whether the marks and record ends are found too.
+    bool guard = false;
+};
+
+// What one step holds: bit j stands for place i + j of the step that starts at i.
+struct StepMasks
+{
+    uint64_t pair[StepFilter::mostPairs] = {};
+    uint64_t star = 0;   // "*"
+    uint64_t arrows = 0; // the two bytes of "→" (0x81 0xA8)
+    uint64_t words = 0;  // "="
+    // The "/" of a line "/" after CR LF, with its CR and a byte after that: a record end.
+    uint64_t ends = 0;
+};
+
+// The marks counted since the last record end passed (or the start), and the place after
+// that end.
+struct MarkCounts
+{
+    int arrows = 0;
+    int words = 0;
+    size_t runStart = 0;
+};
+
+// The masks of the count places from i (count <= 64), byte by byte; bytes outside bytes
+// hold nothing.
+void stepMasks(std::string_view bytes, size_t i, size_t count, const StepFilter &filter,
+               StepMasks &masks);
+
+// Counts the marks of the step at i into counts. Returns false, with counts unchanged,
+// where a run of arrowsTooMany arrows or wordsTooMany words with no record end between
+// them may end in the step: the marks before a record end of the step are counted with
+// those before the step, those after its last record end start a new run. A run that this
+// passes over holds fewer places than that; a run that ends in the step it refuses starts
+// at or after counts.runStart.
+bool countStep(const StepMasks &masks, size_t i, size_t count, MarkCounts &counts,
+               int arrowsTooMany, int wordsTooMany);
+
+// From i, passes over steps of 64 places that hold no place of a pair, no "*" and (with the
+// guard) no step that countStep refuses, while the bytes a step reads lie in bytes (from
+// i - 2 to i + 66, and each pair's distance past the step). Returns the start of the step
+// where it stopped, with found true and that step's masks (counts as before it), or where
+// too few bytes are left (found false). counts has every step passed over counted. With
+// neither AVX-512 nor AVX2, returns i with found false.
+size_t passQuietSteps(std::string_view bytes, size_t i, const StepFilter &filter,
+                      MarkCounts &counts, int arrowsTooMany, int wordsTooMany, StepMasks &masks,
+                      bool &found);
+
+// How many bytes past a step's 64 places the step reads.
+size_t stepReach(const StepFilter &filter);
+
+// For the tests and the benchmarks: the widest vectors that passQuietSteps uses, in bits
+// (512, AVX-512, where the processor has it; 256, AVX2; 0, none: every step byte by byte).
+void limitStepVectors(int bits);
 
 // The first i >= from with bytes[i] >= 0x80, the first byte that is no ASCII character, or
 // with bytes[i] == also or bytes[i] == other; npos when there is none.

@@ -14,16 +14,25 @@ namespace dictionary {
 // row's ratios before and after.
 struct LeapTuning
 {
-    // The first bytes read, on which the needle of each choice is chosen.
+    // The first bytes read, on which the needle of each choice, and its pair of bytes that
+    // is looked for, is chosen.
     // Row: body on the prefix style (the text's first two characters in one record of 300).
     size_t sampleBytes = size_t(1) << 16;
-    // The byte pairs of a needle weighed against ByteFinder's own choice: the first ones.
-    // Row: body and body on the kana style (every character frequent).
-    size_t pairsWeighed = 16;
-    // An attempt to leap costs a search for the needle and for a record end before it.
-    // Where the needle stands in nearly every record, attempts pass over little and the
-    // scan is faster reading on: a round of leapRound attempts that passes over less than
-    // leapRoundGain bytes in all pauses the attempts. Row: search-frequent.
+    // The pairs of a needle's bytes weighed on the sample: of the pairs of its first
+    // widestPair bytes at most widestPair apart, the pairsWeighed whose bytes are rarest in
+    // the sample, rarest first; the weighing stops at the first pair that the sample does
+    // not hold. They bound the cost of the choice, which the rows pay once a search: on
+    // EDICT the body search for jade (five choices, nine needles) chose in about 45 µs, 2 %
+    // of its read (a profile of scanbench). Rows: body and search on the prefix style (the
+    // headword search for ゼフィロン: 1.68 × read() with the widest pair that the sample does
+    // not hold, 1.16 with the pair of the rarest bytes; the four-byte search had 1.25).
+    size_t pairsWeighed = 24;
+    size_t widestPair = 32;
+    // An attempt to leap costs a pass over the bytes up to the needle and a search for a
+    // record end before it. Where the needle stands in nearly every record, attempts pass
+    // over little and the scan is faster reading on: a round of leapRound attempts that
+    // passes over less than leapRoundGain bytes in all pauses the attempts. Row:
+    // search-frequent.
     int leapRound = 16;
     uint64_t leapRoundGain = 16 * 1024;
     // In the same way, the test of a needle's records for every choice's needles pauses
@@ -35,12 +44,6 @@ struct LeapTuning
     // Rows: search-frequent and body-frequent, on every style.
     uint64_t firstPause = uint64_t(1) << 18;
     uint64_t longestPause = uint64_t(1) << 22;
-    // The guard against crowded records counts the marks of every 64 bytes with vector
-    // compares where the first bytes read hold an arrow in this many bytes or fewer, and
-    // otherwise looks for each arrow. Rows: body on the prefix style (an arrow in 210 bytes:
-    // counting makes the body search 1.2 times as fast) and on the kanji and kana styles (an
-    // arrow in 2.8 KiB: looking is 3 % faster).
-    size_t bytesPerArrowToCount = 1024;
 };
 inline constexpr LeapTuning leapTuning;
 
@@ -63,6 +66,13 @@ inline constexpr LeapTuning leapTuning;
 // Where the search has several choices of needles, a stretch of records around the needle
 // that lacks every needle of another choice is passed over as well: a record the scan takes
 // holds one needle of each.
+//
+// Each attempt makes one pass over the window (passQuietSteps in dictionary/bytesearch), 64
+// places a step, that looks at once for a pair of bytes of each chosen needle (the pair
+// that stands most rarely in the first bytes read), for "*" and, for the body search, counts
+// the marks of cross-reference and picture lines between record ends; it stops only at the
+// steps that hold one of these places or that many marks, which are then looked at place
+// by place.
 class Leap
 {
 public:
@@ -70,9 +80,10 @@ public:
     using Needles = std::vector<std::string>;
 
     // choices: each of them a set of needles that every taken record holds one of; the
-    // choice whose needles are rarest in the first bytes read is looked for. No choice: the
-    // scan never leaps. guardSlots: the scan fails on a record with too many
-    // cross-reference or picture lines even when it does not take it.
+    // choice whose needles are rarest in the first bytes read is looked for (one of at most
+    // StepFilter::mostPairs needles). No choice: the scan never leaps. guardSlots: the scan
+    // fails on a record with too many cross-reference or picture lines even when it does
+    // not take it.
     Leap(std::vector<Needles> choices, bool guardSlots);
 
     // window: the bytes read but not yet scanned, starting at a line start where the scan
@@ -82,31 +93,27 @@ public:
     size_t distance(std::string_view window, uint64_t offset);
 
 private:
-    struct Found
-    {
-        bool found = false;
-        uint64_t at = 0;      // where it was found (file offset), when found
-        uint64_t scanned = 0; // when not found: nothing starts before this
-    };
     size_t attempt(std::string_view window, uint64_t offset);
-    uint64_t nextTakeable(std::string_view window, uint64_t offset, uint64_t limit);
-    uint64_t nextNeedle(std::string_view window, uint64_t offset);
-    uint64_t nextFileEnd(std::string_view window, uint64_t offset);
-    uint64_t nextCrowdedRecord(std::string_view window, uint64_t offset, uint64_t limit);
+    size_t firstStop(std::string_view window, uint64_t offset);
+    size_t stopInStep(std::string_view window, uint64_t offset, size_t i, size_t count,
+                      const StepMasks &masks, MarkCounts &counts, size_t &needleFrom);
     void chooseNeedle(std::string_view sample);
 
     std::vector<Needles> choices_;
     bool guardSlots_;
     bool chosen_ = false;
-    std::vector<ByteFinder> finders_; // the chosen needles
+    // The chosen needles, each looked for by a pair of its bytes: pair k of filter_ is the
+    // needle's bytes at probeAt_[k] and probeAt_[k] + filter_.distance[k].
+    StepFilter filter_;
+    std::string probes_[StepFilter::mostPairs];
+    size_t probeAt_[StepFilter::mostPairs] = {};
     // Every choice's needles: a stretch of records that lacks every needle of one choice
     // holds no record that the scan takes, even where it holds the chosen needle.
     std::vector<std::vector<ByteFinder>> allFinders_;
-    std::vector<Found> needles_; // where each was found
-    Found fileEnd_;
-    Found crowded_;
-    uint64_t guardedTo_ = 0;    // the guard found no crowded record before this line start
-    bool countMarks_ = false;   // the guard counts marks many bytes at a time
+    // The last stop found (file offsets): nothing from lastFrom_ on stops the leap before
+    // lastStop_.
+    bool haveStop_ = false;
+    uint64_t lastFrom_ = 0, lastStop_ = 0;
     uint64_t noLeapBefore_ = 0; // a limit for which no line to go on from was found
     // How the last tries of something that may not pay paid: a round of triesPerRound
     // tries that gained less than enough pauses it until a place in the file.

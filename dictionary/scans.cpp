@@ -193,20 +193,36 @@ std::vector<Leap::Needles> headwordNeedles(const QString &text)
 // that ends that line). The whole prefix, not only its last character, stays rare where
 // lines often end in that character (English glosses, where a line ends in "d" or "e" one
 // time in ten).
+//
+// A taken record holds each part of the text as well, whole within a line or split at a line
+// end in the same way: the leap looks for the needles of one choice together, at most four
+// of them (Leap), so a longer text gives the choices of its parts of four characters too.
 std::vector<Leap::Needles> bodyNeedles(const QString &text, const RequiredBytes &required)
 {
     std::vector<Leap::Needles> choices;
     for (const std::string &c : required.characters)
         choices.push_back({c});
-    if (required.everyCharacterUnique && text.size() >= 2) {
-        Leap::Needles split{required.whole};
+    if (!required.everyCharacterUnique || text.size() < 2)
+        return choices;
+    // The needles of text[from, from + length).
+    const auto split = [&](qsizetype from, qsizetype length) {
+        Leap::Needles needles(1);
         std::string prefix;
-        for (qsizetype k = 0; k + 1 < text.size(); ++k) {
-            prefix.append(cp932UniqueEncoding(text[k].unicode()));
-            split.push_back(prefix + '\r');
+        for (qsizetype k = from; k < from + length; ++k) {
+            const std::string_view bytes = cp932UniqueEncoding(text[k].unicode());
+            needles[0].append(bytes);
+            if (k + 1 < from + length) {
+                prefix.append(bytes);
+                needles.push_back(prefix + '\r');
+            }
         }
-        choices.push_back(std::move(split));
-    }
+        return needles;
+    };
+    choices.push_back(split(0, text.size()));
+    constexpr qsizetype part = 4, mostParts = 8;
+    for (qsizetype from = 0; text.size() > part && from + part <= text.size() && from < mostParts;
+         ++from)
+        choices.push_back(split(from, part));
     return choices;
 }
 

@@ -6,7 +6,10 @@
 // Each round reads the file once with read() in blocks of the line reader's size, and runs
 // the headword search and the body search for each TEXT, in that order; it prints the
 // median time of each and its ratio to the read() loop, and each search's hit count.
+// SCANBENCH_VECTORS=256 (or 0) limits the leap's pass to AVX2 (or to no vectors) on a
+// processor that has AVX-512.
 
+#include "dictionary/bytesearch.h"
 #include "dictionary/linereader.h"
 #include "dictionary/resulttables.h"
 #include "dictionary/scans.h"
@@ -67,6 +70,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: scanbench FILE ROUNDS TEXT...\n");
         return 2;
     }
+    if (const char *bits = std::getenv("SCANBENCH_VECTORS"))
+        dictionary::limitStepVectors(std::atoi(bits));
     const char *file = argv[1];
     const int rounds = std::max(1, std::atoi(argv[2]));
     const QString path = QString::fromLocal8Bit(file);

@@ -26,6 +26,20 @@ using fixtures::cp932;
 
 namespace {
 
+// The widths of vectors that the leap's pass is tested with: AVX-512 (where the processor has
+// it), AVX2 and none. Each test of the leap runs with each.
+constexpr int vectorWidths[] = {512, 256, 0};
+class VectorWidth
+{
+public:
+    explicit VectorWidth(int bits) { dictionary::limitStepVectors(bits); }
+    ~VectorWidth() { dictionary::limitStepVectors(512); }
+    VectorWidth(const VectorWidth &) = delete;
+    VectorWidth &operator=(const VectorWidth &) = delete;
+};
+
+void quietStepsAgreeWithEachPlace(int bits);
+
 // Every place of every needle, in haystacks of bytes that make near misses: lead bytes,
 // trail bytes, the pair of "→" and the "=" of "pic=", across the vector widths.
 TEST(ByteSearch, FindsWhatPlainSearchFinds)
@@ -91,60 +105,122 @@ TEST(ByteSearch, FindsWhatPlainSearchFinds)
     }
 }
 
-// The screen for crowded records against counting every mark: it never passes over the end
-// of a run of marks with no line "/" between them, and the run starts at or after the
-// place it names. Pieces that make near misses: "/" lines after a lone CR or LF, "/"
-// without its CR, "=" without "pic", at every place relative to the 64-byte steps.
-TEST(ByteSearch, CrowdScreenStopsBeforeEveryCrowdedRun)
+// The leap's pass over a window against looking at each place: the steps it passes over
+// hold no place of a pair, no "*" and end no run of marks with no record end between them;
+// it stops at a step with its masks as found byte by byte; its counts hold at least the
+// marks since the last record end and its run starts at or before the place after it.
+// Pieces that make near misses: record ends after a lone CR or LF, "/" without its CR, "="
+// without "pic", the bytes of the pairs, at every place relative to the 64-byte steps.
+TEST(ByteSearch, QuietStepsStopBeforeEveryPlaceAndCrowdedRun)
 {
-    const std::string_view pieces[] = {"\x81\xA8", "pic=", "=", "\r\n/\r\n", "\r/\r",
-                                       "\n/\r",    "/",    "a", "\r\n",      "\x81"};
+    for (const int bits : vectorWidths) {
+        SCOPED_TRACE(bits);
+        const VectorWidth width(bits);
+        quietStepsAgreeWithEachPlace(bits);
+    }
+}
+
+void quietStepsAgreeWithEachPlace(int bits)
+{
+    const std::string_view pieces[] = {
+        "\x81\xA8",  "pic=",  "=",
+        "\r\n/\r\n", "\r/\r", "\n/\r",
+        "/",         "a",     "ab",
+        "\r\n",      "\x81",  "*",
+        "\x88\x9F",  "bb",    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
     struct Limits
     {
-        int arrows, pictures;
+        int arrows, words;
     };
     const Limits limits[] = {{22, 12}, {3, 2}, {1, 1}, {6, 40}};
+    const char pairBytes[] = {'a', 'b', '\x88', '\x9F', '\r', '/'};
     std::mt19937 random(29);
     for (int round = 0; round < 3000; ++round) {
         std::string hay;
-        const size_t length = random() % 900;
-        while (hay.size() < length)
-            hay += pieces[random() % std::size(pieces)];
+        const size_t length = random() % 1500;
+        while (hay.size() < length) {
+            const std::string_view piece = pieces[random() % std::size(pieces)];
+            // Marks and "*" rarely, so that the pass runs long.
+            if ((piece == "*" || piece.size() <= 2) && random() % 4 != 0)
+                hay += "aaaaaaaaaaaaaaaaaaaa";
+            else
+                hay += piece;
+        }
         const Limits limit = limits[round % std::size(limits)];
+        dictionary::StepFilter filter;
+        filter.pairs = int(random() % 5);
+        for (int k = 0; k < filter.pairs; ++k) {
+            filter.first[k] = pairBytes[random() % std::size(pairBytes)];
+            filter.second[k] = pairBytes[random() % std::size(pairBytes)];
+            filter.distance[k] = random() % 3 == 0 ? 0 : random() % 40;
+        }
+        // Pairs that never stand, so that the pass runs long: bytes the pieces lack.
+        if (round % 3 == 0) {
+            for (int k = 0; k < filter.pairs; ++k)
+                filter.first[k] = '#';
+        }
+        filter.guard = round % 4 != 1;
         const std::string_view w(hay);
-        for (size_t from = 0; from < hay.size(); from += 1 + random() % 7) {
-            const size_t stop = from + random() % (hay.size() - from + 1);
-            // The first run by counting: each kind's marks since the last line "/".
-            size_t runFirst = std::string_view::npos, runEnd = std::string_view::npos;
-            std::vector<size_t> arrows, pictures;
-            for (size_t i = from; i < stop && runEnd == std::string_view::npos; ++i) {
-                if (w[i] == '/' && i + 2 < w.size() && w[i + 1] == '\r' &&
-                    dictionary::startsLine(w, i)) {
-                    arrows.clear();
-                    pictures.clear();
-                }
-                if (w.substr(i, 2) == "\x81\xA8")
-                    arrows.push_back(i);
-                if (w.substr(i, 4) == "pic=")
-                    pictures.push_back(i);
-                // runEnd: the last byte of the mark that completes the run.
-                for (const auto &[places, tooMany, last] :
-                     {std::tuple{&arrows, limit.arrows, 1},
-                      std::tuple{&pictures, limit.pictures, 3}}) {
-                    if (int(places->size()) >= tooMany && runEnd == std::string_view::npos) {
-                        runFirst = (*places)[places->size() - size_t(tooMany)];
-                        runEnd = i + size_t(last);
-                    }
+        const auto isEnd = [&](size_t p) {
+            return p >= 2 && p + 2 < w.size() && w[p] == '/' && w[p + 1] == '\r' &&
+                   w[p - 1] == '\n' && w[p - 2] == '\r';
+        };
+        for (size_t from = 2; from < hay.size(); from += 1 + random() % 97) {
+            dictionary::MarkCounts counts;
+            counts.runStart = from;
+            dictionary::StepMasks masks;
+            bool found = false;
+            const size_t stopped = dictionary::passQuietSteps(w, from, filter, counts, limit.arrows,
+                                                              limit.words, masks, found);
+            const std::string label = testing::PrintToString(hay) + " from " + std::to_string(from);
+            ASSERT_GE(stopped, from) << label;
+            ASSERT_EQ((stopped - from) % 64, 0u) << label;
+            if (found) {
+                dictionary::StepMasks expected;
+                dictionary::stepMasks(w, stopped, 64, filter, expected);
+                for (int k = 0; k < filter.pairs; ++k)
+                    ASSERT_EQ(masks.pair[k], expected.pair[k]) << label;
+                ASSERT_EQ(masks.star, expected.star) << label;
+                if (filter.guard) {
+                    ASSERT_EQ(masks.arrows, expected.arrows) << label;
+                    ASSERT_EQ(masks.words, expected.words) << label;
+                    ASSERT_EQ(masks.ends, expected.ends) << label;
                 }
             }
+            const size_t reach = dictionary::stepReach(filter);
+            if (!found && stopped > from)
+                ASSERT_GT(stopped + 64 + reach, hay.size()) << label;
+            if (!found && bits > 0 && hay.size() >= 64 + reach && from <= hay.size() - 64 - reach)
+                ASSERT_GT(stopped + 64 + reach, hay.size()) << label;
+            // Byte by byte over what was passed over.
+            int arrows = 0, words = 0;
             size_t runStart = from;
-            const size_t stopped = dictionary::passUncrowdedRuns(
-                w, from, stop, "\x81\xA8", limit.arrows, "pic=", limit.pictures, runStart);
-            ASSERT_GE(runStart, from);
-            ASSERT_LE(stopped, std::max(stop, from));
-            if (runEnd != std::string_view::npos) {
-                ASSERT_LE(stopped, runEnd) << testing::PrintToString(hay) << " " << from;
-                ASSERT_LE(runStart, runFirst) << testing::PrintToString(hay) << " " << from;
+            for (size_t p = from; p < stopped; ++p) {
+                if (isEnd(p)) {
+                    arrows = words = 0;
+                    runStart = p + 1;
+                }
+                const char c = w[p];
+                for (int k = 0; k < filter.pairs; ++k) {
+                    ASSERT_FALSE(c == filter.first[k] && p + filter.distance[k] < w.size() &&
+                                 w[p + filter.distance[k]] == filter.second[k])
+                        << label << " pair " << k << " at " << p;
+                }
+                ASSERT_NE(c, '*') << label << " at " << p;
+                if (!filter.guard)
+                    continue;
+                if (c == '\x81' && p + 1 < w.size() && w[p + 1] == '\xA8')
+                    ++arrows;
+                if (c == '=')
+                    ++words;
+                ASSERT_LT(arrows, limit.arrows) << label << " at " << p;
+                ASSERT_LT(words, limit.words) << label << " at " << p;
+            }
+            if (filter.guard) {
+                ASSERT_GE(counts.arrows, arrows) << label;
+                ASSERT_GE(counts.words, words) << label;
+                ASSERT_LE(counts.runStart, runStart) << label;
+                ASSERT_GE(counts.runStart, from) << label;
             }
         }
     }
@@ -232,15 +308,18 @@ TEST(LeapTest, PassesOverRecordsThatCannotChangeTheScan)
          many(plain, 12) + arrowRecord(21) + pictures(11) + arrowRecord(21) + taken,
          12 * plain.size() + 2 * arrowRecord(21).size() + pictures(11).size(), true},
     };
-    // After as many records without an arrow as the first bytes read, the guard looks for
-    // each arrow instead of counting them: the same leaps, longer by those records.
+    // After many records: the same leaps, longer by those records (the pass counts several
+    // steps together there).
     const std::string sparse = many(plain, 4000);
-    for (const Case &c : cases) {
-        Leap leap({{"N"}}, c.guardSlots);
-        EXPECT_EQ(leap.distance(c.window, 0), c.expected) << c.name;
-        Leap looking({{"N"}}, c.guardSlots);
-        EXPECT_EQ(looking.distance(sparse + c.window, 0), sparse.size() + c.expected)
-            << c.name << ", after records without an arrow";
+    for (const int bits : vectorWidths) {
+        const VectorWidth width(bits);
+        for (const Case &c : cases) {
+            Leap leap({{"N"}}, c.guardSlots);
+            EXPECT_EQ(leap.distance(c.window, 0), c.expected) << c.name << ", " << bits;
+            Leap looking({{"N"}}, c.guardSlots);
+            EXPECT_EQ(looking.distance(sparse + c.window, 0), sparse.size() + c.expected)
+                << c.name << ", after many records, " << bits;
+        }
     }
     Leap none({}, false);
     EXPECT_EQ(none.distance(plain + plain, 0), 0u) << "no needle, no leap";
@@ -267,11 +346,15 @@ protected:
     {
         fixtures::writeFile(path, bytes);
         const std::vector<QString> lines = model::decodedLines(bytes);
-        for (const QString &text : texts) {
-            expectSame(dictionary::headwordSearch(path, text, *tables),
-                       model::headwordSearch(lines, text), "headword", text, what);
-            expectSame(dictionary::bodySearch(path, text, *tables), model::bodySearch(lines, text),
-                       "body", text, what);
+        for (const int bits : vectorWidths) {
+            const VectorWidth width(bits);
+            SCOPED_TRACE(bits);
+            for (const QString &text : texts) {
+                expectSame(dictionary::headwordSearch(path, text, *tables),
+                           model::headwordSearch(lines, text), "headword", text, what);
+                expectSame(dictionary::bodySearch(path, text, *tables),
+                           model::bodySearch(lines, text), "body", text, what);
+            }
         }
     }
 
